@@ -1,0 +1,65 @@
+#pragma once
+
+#include "db/TDataSet.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+// Engine-independent part of the database-access object: connection settings,
+// the SQL log and the transaction protocol every business object relies on.
+class TDBUtils {
+public:
+    TDBUtils() = default;
+    virtual ~TDBUtils() = default;
+    TDBUtils(const TDBUtils&) = delete;
+    TDBUtils& operator=(const TDBUtils&) = delete;
+
+    QString DatabasePath;
+    QString UserName;
+    QString Password;
+
+    virtual bool InTransaction() const { return inTransaction_; }
+    virtual void ConfigureConnection() = 0;
+    // Appends an entry to "ZOLCBD.log" in the program folder. Never raises.
+    virtual void WriteLog(const QString& text, const std::exception* error);
+    virtual void Connect();
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual void StartTransaction() = 0;
+    // All rows of the query, fetched before returning; the caller owns them.
+    virtual TDataSetPtr Select(const QString& sql) = 0;
+    // Rows affected as the engine reports them, -1 when it reports none.
+    virtual int Execute(const QString& sql) = 0;
+    virtual void Disconnect() = 0;
+
+    void SetLogSQL(bool on);
+    bool LogSQL() const { return logSql_; }
+    bool LogErrors() const { return logErrors_; }
+    bool Connected() const { return connected_; }
+
+    // The log names the window that was active when the statement ran; the
+    // windowing layer installs this (no window: the hook is empty).
+    static std::function<QString()>& ActiveWindowCaption();
+
+protected:
+    bool logErrors_ = false;
+    bool logSql_ = false;
+    bool inTransaction_ = false;
+    bool connected_ = false;
+};
+
+// Runs a unit of work atomically: rolls the transaction back when it leaves
+// scope without Commit(), so an exception never leaves a half-written save.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(TDBUtils& db) : db_(db) { db_.StartTransaction(); }
+    ~TransactionGuard();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+    void Commit();
+
+private:
+    TDBUtils& db_;
+    bool done_ = false;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Settings of "ZOLC.ini". The file is not a sectioned initialisation file:
+// every line is tested on its own for each key (a line belongs to a key when
+// the key occurs anywhere in it, case-sensitive); its value is everything after
+// the first "=" (the whole line when there is none), untrimmed, compared in
+// upper case. Only "S" switches a setting on, and nothing switches it off.
+struct ZolcConfig {
+    bool logSql = false;
+    QString gravaArquivo = QStringLiteral("N");
+
+    static ZolcConfig FromLines(const QStringList& lines);
+};
+
+// The lines of a configuration file as read from disk (Windows-1252, CR LF or
+// LF line ends). Raises Exception when the file cannot be read.
+QStringList ReadConfigLines(const QString& path);

@@ -1,0 +1,111 @@
+#include "ui/QtInteraction.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <memory>
+
+namespace {
+
+struct ButtonSpec {
+    const char* caption;
+    int result;
+};
+
+// Bit n of a button set is button n; captions and results as the program's
+// message dialogs have always shown them.
+const ButtonSpec kButtons[] = {
+    {"&Sim", results::kYes}, {"&Não", results::kNo},       {"OK", results::kOk},
+    {"Cancelar", results::kCancel}, {"&Abortar", 3},       {"&Repetir", 4},
+    {"&Ignorar", 5},         {"&Todos", 8},                 {"Nã&o para Todos", 9},
+    {"&Sim para Todos", 10}, {"&Help", 11},
+};
+
+QMessageBox::Icon IconOf(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::Warning:
+        return QMessageBox::Warning;
+    case DialogKind::Error:
+        return QMessageBox::Critical;
+    case DialogKind::Information:
+        return QMessageBox::Information;
+    case DialogKind::Confirmation:
+        return QMessageBox::Question;
+    case DialogKind::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void CentreOnScreen(QWidget* w)
+{
+    w->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - w->rect().center());
+    }
+}
+
+}  // namespace
+
+QString QtInteraction::KindCaption(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::Warning:
+        return QStringLiteral("Atenção");
+    case DialogKind::Error:
+        return QStringLiteral("Erro");
+    case DialogKind::Information:
+        return QStringLiteral("Informação");
+    case DialogKind::Confirmation:
+        return QStringLiteral("Confirma");
+    case DialogKind::Custom:
+        break;
+    }
+    return QString();
+}
+
+QMessageBox* QtInteraction::BuildMessageDialog(const QString& text, DialogKind kind, unsigned buttonSet,
+                                               int defaultButton)
+{
+    auto* box = new QMessageBox(IconOf(kind), KindCaption(kind), text);
+    box->setObjectName(QStringLiteral("MessageDialog"));
+    if (buttonSet == 0)
+        buttonSet = buttons::kOk;
+    for (int bit = 0; bit < static_cast<int>(std::size(kButtons)); ++bit) {
+        if (!(buttonSet & (1u << bit)))
+            continue;
+        QPushButton* b = box->addButton(QString::fromUtf8(kButtons[bit].caption), QMessageBox::AcceptRole);
+        b->setProperty("zoltResult", kButtons[bit].result);
+        b->setObjectName(QStringLiteral("button%1").arg(bit));
+        if (bit == defaultButton) {
+            box->setDefaultButton(b);
+            b->setFocus();
+        }
+        if (kButtons[bit].result == results::kCancel || kButtons[bit].result == results::kNo)
+            box->setEscapeButton(b);
+    }
+    CentreOnScreen(box);
+    return box;
+}
+
+int QtInteraction::MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton)
+{
+    std::unique_ptr<QMessageBox> box(BuildMessageDialog(text, kind, buttonSet, defaultButton));
+    box->exec();
+    const QAbstractButton* clicked = box->clickedButton();
+    if (clicked == nullptr)
+        return results::kCancel;
+    return clicked->property("zoltResult").toInt();
+}
+
+void QtInteraction::SystemMessageBox(const QString& text, const QString& caption, DialogKind icon)
+{
+    QMessageBox box(IconOf(icon), caption, text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("SystemMessageBox"));
+    CentreOnScreen(&box);
+    box.exec();
+}

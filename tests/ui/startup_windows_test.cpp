@@ -1,0 +1,193 @@
+// The program's start with its real windows, offscreen: which window opens,
+// the start-up failures the user sees, and the single running copy.
+#include "db/unFBUtils.h"
+#include "shell/ProgramFolder.h"
+#include "shell/UserInteraction.h"
+#include "support/TestHome.h"
+#include "ui/QtInteraction.h"
+#include "ui/ZoltApplication.h"
+
+#include <QAbstractButton>
+#include <QLocalServer>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+ZoltApplication* gApp = nullptr;
+
+struct SeenWindow {
+    QString objectName;
+    QString title;
+    QString text;
+};
+
+// Closes every window the start-up opens, recording each one.
+class WindowCloser {
+public:
+    WindowCloser()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+        timer_.start(30);
+    }
+    const QList<SeenWindow>& Seen() const { return seen_; }
+
+private:
+    void Poll()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w == nullptr) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("frmPrincipal"))
+                    w = top;
+        }
+        if (w == nullptr)
+            return;
+        SeenWindow seen{w->objectName(), w->windowTitle(), QString()};
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            seen.text = box->text();
+        seen_ << seen;
+        w->close();
+    }
+    QTimer timer_;
+    QList<SeenWindow> seen_;
+};
+
+TestHome* Home(TestHome& home, const QStringList& statements = {})
+{
+    TIbxUtils& db = home.Connect();
+    for (const QString& s : statements)
+        db.Execute(s);
+    home.Disconnect();
+    return &home;
+}
+
+TEST(StartupWindows, EmptyRegisterShowsTheFirstEntryDialogOnly)
+{
+    TestHome home;
+    Home(home, {QStringLiteral("DELETE FROM QDVTBG02_EMPRESA")});
+    WindowCloser closer;
+    RunProgram(*gApp);
+    ASSERT_EQ(closer.Seen().size(), 1);
+    EXPECT_EQ(closer.Seen()[0].objectName, QStringLiteral("frmEntrada"));
+    EXPECT_EQ(closer.Seen()[0].title, QStringLiteral("ZOLT Eletrônica"));
+    EXPECT_TRUE(QDir(home.Path(QStringLiteral("Arquivos/Arquivo de Ocorrencia"))).exists());
+}
+
+TEST(StartupWindows, RegisteredEmployerGoesStraightToTheMainWindow)
+{
+    TestHome home;
+    Home(home, {QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
+                               "IC_ESTADO_EMPRESA) VALUES (1, 12345678000195, 'EMPRESA TESTE', 'A')")});
+    WindowCloser closer;
+    RunProgram(*gApp);
+    ASSERT_EQ(closer.Seen().size(), 1);
+    EXPECT_EQ(closer.Seen()[0].objectName, QStringLiteral("frmPrincipal"));
+    EXPECT_EQ(closer.Seen()[0].title, QStringLiteral("ZOLT Eletrônica"));
+}
+
+TEST(StartupWindows, MissingConfigurationShowsItsMessageAndEnds)
+{
+    TestHome home(QString{});
+    WindowCloser closer;
+    EXPECT_NE(RunProgram(*gApp), 0);
+    ASSERT_EQ(closer.Seen().size(), 1);
+    EXPECT_EQ(closer.Seen()[0].title, QStringLiteral("ZOLT Eletrônica - Arquivo não encontrado"));
+    EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("Arquivo ZOLC.ini não existente."));
+}
+
+TEST(StartupWindows, MissingDatabaseIsLoggedAndShown)
+{
+    TestHome home;
+    QFile::remove(home.Path(QStringLiteral("BD/ZOLT.FDB")));
+    WindowCloser closer;
+    EXPECT_NE(RunProgram(*gApp), 0);
+    ASSERT_EQ(closer.Seen().size(), 1);
+    EXPECT_EQ(closer.Seen()[0].title, QStringLiteral("ZOLT Eletrônica"));
+    EXPECT_EQ(closer.Seen()[0].text, QStringLiteral("Ocorreu um erro ao tentar acessar o banco de dados."));
+    const QString log = home.ReadText(QStringLiteral("LogErro.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Erro: Ocorreu um erro ao tentar acessar o banco de dados.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Tipo de Erro: EDatabaseError")));
+}
+
+TEST(StartupWindows, SecondCopyOnTheSameFolderIsRefusedAndRaisesTheFirst)
+{
+    TestHome home;
+    QLockFile running(home.Path(QStringLiteral("zolt.lock")));
+    ASSERT_TRUE(running.tryLock(0));
+    QLocalServer first;
+    QLocalServer::removeServer(SingleInstanceServerName());
+    ASSERT_TRUE(first.listen(SingleInstanceServerName()));
+    QSignalSpy asked(&first, &QLocalServer::newConnection);
+    EXPECT_FALSE(gApp->ClaimSingleInstance());
+    EXPECT_TRUE(asked.count() > 0 || asked.wait(2000));
+    running.unlock();
+    EXPECT_TRUE(gApp->ClaimSingleInstance());
+}
+
+struct DialogCase {
+    DialogKind kind;
+    unsigned buttonSet;
+    int defaultButton;
+    const char* caption;
+    QStringList buttonTexts;
+    const char* defaultText;
+};
+
+TEST(MessageDialog, KindsCaptionsButtonsAndDefault)
+{
+    const DialogCase cases[] = {
+        {DialogKind::Warning, buttons::kOk, buttons::kBitOk, "Atenção", {QStringLiteral("OK")}, "OK"},
+        {DialogKind::Error, buttons::kOk, buttons::kBitOk, "Erro", {QStringLiteral("OK")}, "OK"},
+        {DialogKind::Information, buttons::kOk, buttons::kBitOk, "Informação", {QStringLiteral("OK")}, "OK"},
+        {DialogKind::Confirmation, buttons::kYesNo, buttons::kBitNo, "Confirma",
+         {QStringLiteral("&Sim"), QStringLiteral("&Não")}, "&Não"},
+        {DialogKind::Confirmation, buttons::kYesNoCancel, buttons::kBitYes, "Confirma",
+         {QStringLiteral("&Sim"), QStringLiteral("&Não"), QStringLiteral("Cancelar")}, "&Sim"},
+    };
+    for (const DialogCase& c : cases) {
+        std::unique_ptr<QMessageBox> box(QtInteraction::BuildMessageDialog(QStringLiteral("texto"), c.kind,
+                                                                           c.buttonSet, c.defaultButton));
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf8(c.caption));
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text();
+        texts.sort();
+        QStringList expected = c.buttonTexts;
+        expected.sort();
+        EXPECT_EQ(texts, expected) << c.caption;
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8(c.defaultText));
+    }
+}
+
+TEST(MessageDialog, ReturnsTheResultOfThePressedButton)
+{
+    QtInteraction ui;
+    QTimer::singleShot(50, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QStringLiteral("&Não"))
+                b->click();
+    });
+    EXPECT_EQ(ui.MessageDialog(QStringLiteral("Confirma?"), DialogKind::Confirmation, buttons::kYesNo,
+                               buttons::kBitYes),
+              results::kNo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ZoltApplication app(argc, argv);
+    gApp = &app;
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    ShutdownEmbeddedEngine();
+    return rc;
+}
