@@ -1,0 +1,7 @@
+#include "shell/ConversionError.h"
+
+TConversionError& ConversionError()
+{
+    static TConversionError slot;
+    return slot;
+}
