@@ -17,14 +17,24 @@ double Pow10(int n)
     return p;
 }
 
-// Rounds half away from zero at two decimals and splits into whole and cents.
+// Rounds to two decimals as amounts are printed: on the exact decimal value of
+// the double, halves away from zero (0.125 gives 0.13, while 2.005, stored
+// as 2.00499999..., gives 2.00).
 void SplitCents(double value, bool& negative, qint64& whole, int& cents)
 {
-    const double scaled = std::round(std::fabs(value) * 100.0);
-    negative = value < 0 && scaled > 0;
-    const auto total = static_cast<qint64>(scaled);
-    whole = total / 100;
-    cents = static_cast<int>(total % 100);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.40f", std::fabs(value));
+    const QString text = QString::fromLatin1(buffer);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    whole = text.left(dot).toLongLong();
+    cents = text.mid(dot + 1, 2).toInt();
+    if (text.at(dot + 3) >= QLatin1Char('5')) {
+        if (++cents == 100) {
+            cents = 0;
+            ++whole;
+        }
+    }
+    negative = value < 0 && (whole != 0 || cents != 0);
 }
 
 QString LayIntoMask(const QString& digits, const QString& mask)
