@@ -1,6 +1,7 @@
 // The program's start with its real windows, offscreen: which window opens,
 // the start-up failures the user sees, and the single running copy.
 #include "db/unFBUtils.h"
+#include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
 #include "support/TestHome.h"
@@ -178,6 +179,28 @@ TEST(MessageDialog, ReturnsTheResultOfThePressedButton)
     EXPECT_EQ(ui.MessageDialog(QStringLiteral("Confirma?"), DialogKind::Confirmation, buttons::kYesNo,
                                buttons::kBitYes),
               results::kNo);
+}
+
+TEST(MessageDialog, ShowsTheCatalogueTextBehindItsPrefix)
+{
+    TestHome home;
+    home.Connect();
+    InstallUiHooks();
+    QString shownText;
+    QString shownTitle;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        shownTitle = box->windowTitle();
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(ShowMessageCode(QStringLiteral("CT0144"), DialogKind::Error), results::kOk);
+    auto rows = home.Db().Select(QStringLiteral("SELECT DE_MENSAGEM FROM QDVTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = 144"));
+    rows->First();
+    EXPECT_EQ(shownText, QStringLiteral("CT0144 - ") + rows->FieldByName(QStringLiteral("DE_MENSAGEM")).AsString());
+    EXPECT_EQ(shownTitle, QStringLiteral("Erro"));
+    SetInteraction(nullptr);
 }
 
 }  // namespace
