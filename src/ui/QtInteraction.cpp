@@ -88,6 +88,12 @@ QMessageBox* QtInteraction::BuildMessageDialog(const QString& text, DialogKind k
         if (kButtons[bit].result == results::kCancel || kButtons[bit].result == results::kNo)
             box->setEscapeButton(b);
     }
+    // A default bit outside the set falls back to the first button.
+    if (box->defaultButton() == nullptr && !box->buttons().isEmpty()) {
+        auto* first = qobject_cast<QPushButton*>(box->buttons().first());
+        box->setDefaultButton(first);
+        first->setFocus();
+    }
     CentreOnScreen(box);
     return box;
 }
