@@ -30,6 +30,8 @@ public:
     qint64 AsInt64() const;
     double AsFloat() const;
     TDateTime AsDateTime() const;
+    // The date, or the null date (no date set) when the column is NULL.
+    TDateTime AsDateOrNull() const { return IsNull() ? TDateTime::Null() : AsDateTime(); }
 
 private:
     QString name_;

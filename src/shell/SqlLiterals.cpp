@@ -49,3 +49,11 @@ QString SqlAmount(double value)
 {
     return FormatPlainAmount(value);
 }
+
+QString SqlDigits(const QString& digits)
+{
+    const QString d = DigitsOnly(digits);
+    if (d.isEmpty())
+        return QStringLiteral("Null");
+    return QString::number(d.toLongLong());
+}

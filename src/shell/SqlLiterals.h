@@ -13,3 +13,6 @@ QString SqlInt64(qint64 value);             // Null for 0
 QString SqlNumber(double value);            // shortest form, "." decimal point; Null for 0
 QString SqlDate(TDateTime date, bool dateOnly = true, bool withMilliseconds = false);  // NULL when not above the null date
 QString SqlAmount(double value);            // two decimals, "." decimal point: 1234.50
+// A number kept as digit text (inscriptions, postal codes, telephones),
+// written unquoted without its leading zeros; Null when it holds no digit.
+QString SqlDigits(const QString& digits);

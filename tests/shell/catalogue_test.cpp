@@ -114,13 +114,14 @@ TEST_F(Catalogue, StandardMessages)
 // codes are written as four digits, optionally behind a two-character prefix.
 TEST_F(Catalogue, EveryCodeTheSourceUsesHasAText)
 {
-    // Four-digit literals of the source that are not message codes.
+    // Literals of the source that look like message codes but are not.
     const QSet<QString> notMessages = {
         QStringLiteral("0000"),  // zero fields of the bank's files
         QStringLiteral("0239"),  // fixed segment of the collection barcode
         QStringLiteral("1108"), QStringLiteral("1146"), QStringLiteral("1147"),  // seal library's own codes
+        QStringLiteral("005121"), QStringLiteral("000000"),  // occupation codes
     };
-    static const QRegularExpression literal(QStringLiteral("\"(?:[0-9A-Z]{2})?([0-9]{4})\""));
+    static const QRegularExpression literal(QStringLiteral("\"((?:[0-9A-Z]{2})?([0-9]{4}))\""));
     QSet<QString> missing;
     int found = 0;
     QDirIterator it(QStringLiteral(ZOLT_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -133,8 +134,9 @@ TEST_F(Catalogue, EveryCodeTheSourceUsesHasAText)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QString source = QString::fromUtf8(f.readAll());
         for (auto m = literal.globalMatch(source); m.hasNext();) {
-            const QString number = m.next().captured(1);
-            if (notMessages.contains(number))
+            const auto match = m.next();
+            const QString number = match.captured(2);
+            if (notMessages.contains(match.captured(1)))
                 continue;
             ++found;
             if (db_->Select(QStringLiteral("SELECT 1 FROM QDVTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = ") + number)

@@ -128,6 +128,7 @@ TEST(StartupWindows, SecondCopyOnTheSameFolderIsRefusedAndRaisesTheFirst)
     EXPECT_TRUE(asked.count() > 0 || asked.wait(2000));
     running.unlock();
     EXPECT_TRUE(gApp->ClaimSingleInstance());
+    gApp->ReleaseSingleInstance();
 }
 
 struct DialogCase {
