@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/TDateTime.h"
+
+#include <QString>
+
+// The key of an employment bond: employer (inscription type and number),
+// worker (PIS), category and admission date.
+struct TBondKey {
+    int employerType = 0;
+    qint64 employerInscription = 0;
+    qint64 pis = 0;
+    int category = 0;
+    TDateTime admission = TDateTime::Null();
+
+    // "NU_TIPO_INSO_EMPRA = 1 AND NU_INSCRICAO = ... AND ..." with the given
+    // column names (tables name the bond key columns alike, some prefixed).
+    QString Where(const QString& alias = QString()) const;
+    bool Complete() const
+    {
+        return employerType > 0 && employerInscription > 0 && pis > 0 && category > 0 && admission.IsSet();
+    }
+};

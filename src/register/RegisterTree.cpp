@@ -1,0 +1,7 @@
+#include "register/RegisterTree.h"
+
+TArvore& Arvore()
+{
+    static TArvore tree;
+    return tree;
+}
