@@ -3,22 +3,34 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// Julian day of 30/12/1899, day 0. A plain number rather than a QDate object:
+// dates are built during static initialisation of other files too.
+constexpr qint64 kEpochJulianDay = 2415019;
 constexpr double kMsecsPerDay = 86400000.0;
+
+QDate EpochPlus(qint64 days)
+{
+    return QDate::fromJulianDay(kEpochJulianDay + days);
+}
+
+qint64 DaysFromEpoch(const QDate& date)
+{
+    return date.toJulianDay() - kEpochJulianDay;
+}
 }  // namespace
 
 TDateTime TDateTime::FromDate(const QDate& date)
 {
     if (!date.isValid())
         return Null();
-    return TDateTime(static_cast<double>(kEpoch.daysTo(date)));
+    return TDateTime(static_cast<double>(DaysFromEpoch(date)));
 }
 
 TDateTime TDateTime::FromDateTime(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return Null();
-    const double days = static_cast<double>(kEpoch.daysTo(dateTime.date()));
+    const double days = static_cast<double>(DaysFromEpoch(dateTime.date()));
     return TDateTime(days + dateTime.time().msecsSinceStartOfDay() / kMsecsPerDay);
 }
 
@@ -39,14 +51,14 @@ TDateTime TDateTime::Today()
 
 QDate TDateTime::Date() const
 {
-    return kEpoch.addDays(static_cast<qint64>(std::floor(value_)));
+    return EpochPlus(static_cast<qint64>(std::floor(value_)));
 }
 
 QDateTime TDateTime::ToDateTime() const
 {
     const double whole = std::floor(value_);
     const auto msecs = static_cast<int>(std::llround((value_ - whole) * kMsecsPerDay));
-    return QDateTime(kEpoch.addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
+    return QDateTime(EpochPlus(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
 }
 
 TDateTime TDateTime::DateOnly() const
