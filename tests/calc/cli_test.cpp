@@ -1,0 +1,131 @@
+// zolt-cli, run as the accountant's scripts run it.
+#include "../register/RegisterBuilders.h"
+#include "db/unFBUtils.h"
+#include "shell/SqlLiterals.h"
+#include "support/TestHome.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace builders;
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+CliRun Cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(ZOLT_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+class CliCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TIbxUtils& db = home_.Connect();
+        for (const char* t : {"QDVTBT16_INDICE_GUIA_RESCISORIA", "QDVTBT17_INDICE_SIMPLIFICADO", "QDVTBT18_INDICE_PRORATA"})
+            db.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        InsertEmployer(db);
+        // Two terminations of 05/03/2024; the second one's notice is worked
+        // and its guide index for 15/03 is missing.
+        for (const qint64 pis : {kPis, kOtherPis}) {
+            TTrabalhador w;
+            FillWorker(w, pis);
+            TransactionGuard guard(db);
+            w.Insert();
+            guard.Commit();
+        }
+        db.Execute(QStringLiteral("INSERT INTO QDVTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA, "
+                                  "IN_ATRASO_MES, IN_ATRASO_1_MES, IN_ATRASO_2_MESES) VALUES ('2024-03-01', '2024-03-21', "
+                                  "0.0805, 0.0812, 0.083)"));
+        home_.Disconnect();  // the command opens the database file itself
+    }
+    TestHome home_;
+};
+
+TEST_F(CliCommand, SimulateJsonPrintsThePartsOfEveryBondWithoutStoring)
+{
+    const CliRun on = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+                        QStringLiteral("14/03/2024"), QStringLiteral("--json")});
+    ASSERT_EQ(on.exitCode, 0) << on.err.toStdString();
+    EXPECT_TRUE(on.out.contains("\"deposit\":240.00")) << on.out.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(on.out).object();
+    const QJsonArray bonds = root.value(QStringLiteral("bonds")).toArray();
+    ASSERT_EQ(bonds.size(), 2);
+    const QJsonObject first = bonds[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("employer")).toString(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(first.value(QStringLiteral("pis")).toString(), QStringLiteral("17000000005"));
+    EXPECT_EQ(first.value(QStringLiteral("admission")).toString(), QStringLiteral("02/03/2015"));
+    EXPECT_TRUE(first.value(QStringLiteral("success")).toBool());
+    EXPECT_EQ(first.value(QStringLiteral("error_code")).toInt(), 0);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("total")).toDouble(), 1008.00);
+    const QJsonArray parts = first.value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts[3].toObject().value(QStringLiteral("due_date")).toString(), QStringLiteral("15/03/2024"));
+    EXPECT_DOUBLE_EQ(parts[3].toObject().value(QStringLiteral("accrued")).toDouble(), 720.00);
+
+    TIbxUtils& db = home_.Connect();
+    EXPECT_EQ(One(db, QStringLiteral("SELECT COUNT(*) FROM QDVTBG06_INFORMACAO_RESCISAO WHERE VR_DEPOSITO_RESCISAO IS NOT NULL")),
+              QStringLiteral("0"));
+}
+
+TEST_F(CliCommand, AMissingIndexRowIsReportedPerBond)
+{
+    const CliRun late = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+                          QStringLiteral("21/03/2024"), QStringLiteral("--pis"), QStringLiteral("17000000005"),
+                          QStringLiteral("--json")});
+    ASSERT_EQ(late.exitCode, 0) << late.err.toStdString();
+    const QJsonArray bonds = QJsonDocument::fromJson(late.out).object().value(QStringLiteral("bonds")).toArray();
+    ASSERT_EQ(bonds.size(), 1);
+    EXPECT_FALSE(bonds[0].toObject().value(QStringLiteral("success")).toBool());
+    EXPECT_EQ(bonds[0].toObject().value(QStringLiteral("error_code")).toInt(), 0) << "the guide index row is missing";
+}
+
+TEST_F(CliCommand, TextOutputAndEmployerFilter)
+{
+    const CliRun text = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+                          QStringLiteral("14/03/2024"), QStringLiteral("--employer"), QStringLiteral("1:12345678000195")});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("total 1.008,00"))) << text.out.toStdString();
+    const CliRun other = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+                           QStringLiteral("14/03/2024"), QStringLiteral("--employer"), QStringLiteral("2:123456789010"),
+                           QStringLiteral("--json")});
+    ASSERT_EQ(other.exitCode, 0);
+    EXPECT_EQ(other.out.trimmed(), QByteArray("{\"bonds\":[]}"));
+}
+
+TEST_F(CliCommand, UsageErrorsAndAMissingDatabase)
+{
+    const QStringList bad[] = {
+        {},
+        {QStringLiteral("simulate")},
+        {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("31/02/2024")},
+        {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"),
+         QStringLiteral("--employer"), QStringLiteral("3:1")},
+        {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"), QStringLiteral("--x")},
+        {QStringLiteral("calcular")},
+    };
+    for (const QStringList& args : bad) {
+        const CliRun r = Cli(QStringList{QStringLiteral("--home"), home_.Path()} + args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains("uso: zolt-cli")) << r.err.toStdString();
+    }
+    QFile::remove(home_.Path(QStringLiteral("BD/ZOLT.FDB")));
+    const CliRun missing = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
+                             QStringLiteral("--payment-date"), QStringLiteral("14/03/2024")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("ZOLT.FDB")) << missing.err.toStdString();
+}
+
+}  // namespace
