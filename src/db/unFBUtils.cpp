@@ -366,6 +366,7 @@ void TIbxUtils::Rollback()
 template <typename Work>
 auto TIbxUtils::RunStatement(const QString& sql, bool isSelect, Work&& work)
 {
+    ++statements_;
     const bool wasActive = InTransaction();
     try {
         const QByteArray text = StatementBytes(sql);

@@ -37,6 +37,8 @@ public:
     bool LogSQL() const { return logSql_; }
     bool LogErrors() const { return logErrors_; }
     bool Connected() const { return connected_; }
+    // Statements run since the object was created (for the benchmarks).
+    qint64 StatementCount() const { return statements_; }
 
     // The log names the window that was active when the statement ran; the
     // windowing layer installs this (no window: the hook is empty).
@@ -47,6 +49,7 @@ protected:
     bool logSql_ = false;
     bool inTransaction_ = false;
     bool connected_ = false;
+    qint64 statements_ = 0;
 };
 
 // Runs a unit of work atomically: rolls the transaction back when it leaves
