@@ -1,7 +1,8 @@
 #include "register/unEmpresa.h"
 
 #include "db/unTDBUtils.h"
-#include "register/BondDeletion.h"
+#include "register/unTrabalhador.h"
+#include "register/unVinculo.h"
 #include "register/RegisterTree.h"
 #include "shell/CheckDigits.h"
 #include "shell/Conversions.h"
@@ -516,7 +517,12 @@ bool TEmpresa::Delete()
 {
     ClearMessageCode();
     try {
-        DeleteBonds(Db(), inscriptionType, InscriptionNumber(), std::nullopt);
+        // The bonds go through the worker's whole-employer delete, the one
+        // path that knows everything hanging on a bond.
+        TTrabalhador workers;
+        workers.Bond().employerType = inscriptionType;
+        workers.Bond().employerInscription = InscriptionNumber();
+        workers.Delete(true);
         if (state == QStringLiteral("E")) {
             Db().Execute(QStringLiteral("DELETE FROM QDVTBG02_EMPRESA WHERE ") + KeyWhere() +
                          QStringLiteral(" AND IC_ESTADO_EMPRESA = 'E'"));
