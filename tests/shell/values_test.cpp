@@ -5,6 +5,7 @@
 #include "shell/Dates.h"
 #include "shell/SqlLiterals.h"
 #include "shell/TextChecks.h"
+#include "shell/unUtilitarios.h"
 
 #include <gtest/gtest.h>
 

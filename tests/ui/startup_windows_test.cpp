@@ -5,10 +5,13 @@
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
 #include "support/TestHome.h"
+#include "shell/Lists.h"
+#include "ui/ComboListTarget.h"
 #include "ui/QtInteraction.h"
 #include "ui/ZoltApplication.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLocalServer>
 #include <QLockFile>
 #include <QMessageBox>
@@ -202,6 +205,24 @@ TEST(MessageDialog, ShowsTheCatalogueTextBehindItsPrefix)
     EXPECT_EQ(shownText, QStringLiteral("CT0144 - ") + rows->FieldByName(QStringLiteral("DE_MENSAGEM")).AsString());
     EXPECT_EQ(shownTitle, QStringLiteral("Erro"));
     SetInteraction(nullptr);
+}
+
+TEST(ComboList, FillsAComboBoxLikeTheHeadlessList)
+{
+    TestHome home;
+    home.Connect();
+    QComboBox combo;
+    combo.setObjectName(QStringLiteral("cmbUF"));
+    ComboListTarget target(combo);
+    FillList(target, QStringLiteral("SELECT SG_UF FROM QDVTBT08_UNIDADE_FEDERACAO WHERE SG_UF IN ('SP', 'AC')"), true, true);
+    ASSERT_EQ(combo.count(), 4);
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Todos"));
+    EXPECT_EQ(combo.itemText(1), QString());
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("AC"));
+    FillList(target, QStringLiteral("SELECT NU_CATEGORIA, NU_CATEGORIA FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = 7"));
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.currentIndex(), 0);
+    EXPECT_EQ(combo.currentData().toInt(), 7);
 }
 
 }  // namespace
