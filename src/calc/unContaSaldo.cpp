@@ -382,9 +382,9 @@ bool TContaSaldoTrabalhador::CheckCompetence()
 bool TContaSaldoTrabalhador::CheckInterestDate()
 {
     ClearMessageCode();
-    // The fund's interest records start in 1967; an employer account with an
-    // occurrence has no interest credit to report. Dates compare as day
-    // counts, so no date at all is also "before 1967".
+    // An employer account with an occurrence has no interest credit to
+    // report; a regular one cannot have been credited before 01/01/1967.
+    // Dates compare as day counts, so no date at all is also "before 1967".
     if (employerAccountSituation != 0) {
         if (!interestCreditDate.IsNull())
             messageCode_ = QStringLiteral("0346");

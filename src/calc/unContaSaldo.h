@@ -14,7 +14,8 @@ class TVinculo;
 // row) as the balance file reports it: the balance for termination purposes,
 // the situations of the account, of the PIS and of the employer's account,
 // the latest competence credited and the dates of the file and of the last
-// interest credit. A bond may have several accounts (one per PIS situation).
+// interest credit. A bond may have several accounts (for example one of its
+// PIS situation 1 and one of situation 2).
 // Account situation 3 is an account without data: such rows are left out of
 // the queries unless asked for.
 class TContaSaldoTrabalhador : public TNegocio {
