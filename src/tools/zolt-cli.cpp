@@ -16,6 +16,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/SqlLiterals.h"
 #include "shell/Startup.h"
+#include "shell/TerminationSignals.h"
 #include "shell/unGlobal.h"
 
 #include <QCoreApplication>
@@ -252,6 +253,7 @@ int Run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    ExitOnTerminationSignals();  // before any thread starts
     QCoreApplication app(argc, argv);
     startup::SetProcessFormats();
     const int rc = Run(app.arguments());

@@ -5,6 +5,7 @@
 #include "shell/Exceptions.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Startup.h"
+#include "shell/TerminationSignals.h"
 #include "ui/QtInteraction.h"
 #include "ui/uEntrada.h"
 #include "ui/uPrincipal.h"
@@ -123,6 +124,14 @@ int RunProgram(ZoltApplication& app)
         return 0;
     int code = 0;
     if (startup::OpenDatabase()) {
+        // A termination signal closes the windows as the user would, so the
+        // database is disconnected on the way out.
+        QObject::connect(&TerminationSignals::Install(), &TerminationSignals::terminationRequested, &app, [&app] {
+            while (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            app.closeAllWindows();
+            app.quit();
+        });
         CreateWorkingFolders();
         // A failure of these two queries ends the program through the handler.
         try {
