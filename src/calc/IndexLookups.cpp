@@ -10,13 +10,7 @@
 
 namespace {
 
-TDBUtils& Db()
-{
-    TDBUtils* db = global::Database();
-    if (db == nullptr)
-        throw ENegocio(QStringLiteral("Base de dados não conectada"));
-    return *db;
-}
+using global::Db;
 
 // The keys of QDVTBT16: the first business days of 2020 were priced with the
 // tables of 13/01/2020 (and a payment on that day with those of the 14th).

@@ -96,11 +96,7 @@ void TContaSaldoTrabalhador::Clear()
 void TContaSaldoTrabalhador::LoadFromRecord()
 {
     TNegocio::LoadFromRecord();
-    key.employerType = Field(QStringLiteral("NU_TIPO_INSO_EMPRA")).AsInteger();
-    key.employerInscription = Field(QStringLiteral("NU_INSCRICAO")).AsInt64();
-    key.pis = Field(QStringLiteral("NU_PIS")).AsInt64();
-    key.category = Field(QStringLiteral("NU_CATEGORIA")).AsInteger();
-    key.admission = Field(QStringLiteral("DT_ADMISSAO_VINCULO")).AsDateOrNull();
+    key = TBondKey::FromRow(*GetDataSet());
     bankWorkerNumber = Field(QStringLiteral("NU_EMPREGADO_MOLVI")).AsInt64();
     accountSituation = Field(QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO")).AsInteger();
     pisSituation = Field(QStringLiteral("NU_SITUACAO_PIS")).AsInteger();
@@ -149,16 +145,7 @@ TRescisao& TContaSaldoTrabalhador::Termination()
 
 bool TContaSaldoTrabalhador::Query(const QString& where, const QString& order)
 {
-    ClearMessageCode();
-    try {
-        SetDataSet(Db().Select(selectClause_ + fromClause_ + where + OrderBy(order)));
-        if (!GetDataSet()->IsEmpty())
-            First();
-    } catch (const std::exception&) {
-        messageCode_ = kDatabase;
-        return false;
-    }
-    return !GetDataSet()->IsEmpty();
+    return LoadRows(selectClause_ + fromClause_ + where + OrderBy(order));
 }
 
 QString TContaSaldoTrabalhador::EmployerWhere(const QString& alias) const

@@ -292,7 +292,7 @@ bool TCalculo::Compute(TVinculo& bond)
     balanceJam_ = 0;
     if (bond.pis <= 0 || !bond.admission.IsSet())
         return false;
-    TDBUtils* db = global::Database();
+    TDBUtils& db = global::Db();
     TEmpresa& employer = bond.Employer();
     TRescisao& t = bond.Termination();
     const TDateTime p = PaymentDate();
@@ -309,7 +309,7 @@ bool TCalculo::Compute(TVinculo& bond)
     } else {
         fineBalance = t.balance;
         if (t.balance > 0 && t.balanceOrigin == QStringLiteral("C")) {
-            auto accounts = db->Select(QStringLiteral("SELECT DT_CREDITO_JUROS FROM QDVTBG10_CONTA_EMPREGADO_KAVO WHERE ") +
+            auto accounts = db.Select(QStringLiteral("SELECT DT_CREDITO_JUROS FROM QDVTBG10_CONTA_EMPREGADO_KAVO WHERE ") +
                                        bond.Key().Where() +
                                        QStringLiteral(" AND COALESCE(NU_SITUACAO_CONTA_EMPREGADO, 0) <> 3"));
             if (!accounts->IsEmpty()) {
@@ -411,7 +411,7 @@ double TCalculo::Calculate(TVinculo& bond)
     }
     const double dissidioValue = bond.Termination().dissidioValue;
     sets << QStringLiteral("VR_JAM_SALDO_RESCISORIO = ") + SqlAmount(dissidioValue > 0 ? 0.0 : balanceJam_);
-    global::Database()->Execute(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET ") +
+    global::Db().Execute(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET ") +
                                 sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + bond.Key().Where());
     const TBondKey k = bond.Key();
     bond.Termination().LoadByKey(k.employerType, k.category, k.admission, k.pis, k.employerInscription);

@@ -16,10 +16,7 @@ TDiaUtil::TDiaUtil(bool load)
 {
     if (!load)
         return;
-    TDBUtils* db = global::Database();
-    if (db == nullptr)
-        throw ENegocio(QStringLiteral("Base de dados não conectada"));
-    auto rows = db->Select(QStringLiteral("SELECT DT_UTIL FROM QDVTBT15_DIA_UTIL"));
+    auto rows = global::Db().Select(QStringLiteral("SELECT DT_UTIL FROM QDVTBT15_DIA_UTIL"));
     for (rows->First(); !rows->Eof(); rows->Next())
         Add(rows->Fields(0).AsDateTime());
 }

@@ -92,6 +92,20 @@ QByteArray Dpb(const QString& user, const QString& password, bool create)
     return bytes;
 }
 
+// An integer column, exact numerics included (NUMERIC(18,2) arrives as a
+// 64-bit integer with scale -2).
+template <typename Int>
+TFieldValue ScaledInteger(const unsigned char* p, int scale)
+{
+    Int x;
+    std::memcpy(&x, p, sizeof x);
+    TFieldValue v;
+    v.kind = TFieldValue::Kind::Integer;
+    v.integer = x;
+    v.scale = -scale;
+    return v;
+}
+
 TFieldValue ReadColumn(IMessageMetadata* meta, unsigned i, const unsigned char* row, IAttachment* att,
                        ITransaction* tra)
 {
@@ -126,30 +140,15 @@ TFieldValue ReadColumn(IMessageMetadata* meta, unsigned i, const unsigned char* 
         v.text = decodeText(reinterpret_cast<const char*>(p), len);
         break;
     }
-    case SQL_SHORT: {
-        qint16 x;
-        std::memcpy(&x, p, sizeof x);
-        v.kind = TFieldValue::Kind::Integer;
-        v.integer = x;
-        v.scale = -scale;
+    case SQL_SHORT:
+        v = ScaledInteger<qint16>(p, scale);
         break;
-    }
-    case SQL_LONG: {
-        qint32 x;
-        std::memcpy(&x, p, sizeof x);
-        v.kind = TFieldValue::Kind::Integer;
-        v.integer = x;
-        v.scale = -scale;
+    case SQL_LONG:
+        v = ScaledInteger<qint32>(p, scale);
         break;
-    }
-    case SQL_INT64: {
-        qint64 x;
-        std::memcpy(&x, p, sizeof x);
-        v.kind = TFieldValue::Kind::Integer;
-        v.integer = x;
-        v.scale = -scale;
+    case SQL_INT64:
+        v = ScaledInteger<qint64>(p, scale);
         break;
-    }
     case SQL_FLOAT: {
         float x;
         std::memcpy(&x, p, sizeof x);

@@ -1,6 +1,16 @@
 #include "register/BondKey.h"
 
+#include "db/TDataSet.h"
 #include "shell/SqlLiterals.h"
+
+TBondKey TBondKey::FromRow(const TDataSet& rows)
+{
+    return {rows.FieldByName(QStringLiteral("NU_TIPO_INSO_EMPRA")).AsInteger(),
+            rows.FieldByName(QStringLiteral("NU_INSCRICAO")).AsInt64(),
+            rows.FieldByName(QStringLiteral("NU_PIS")).AsInt64(),
+            rows.FieldByName(QStringLiteral("NU_CATEGORIA")).AsInteger(),
+            rows.FieldByName(QStringLiteral("DT_ADMISSAO_VINCULO")).AsDateOrNull()};
+}
 
 QString TBondKey::Where(const QString& alias) const
 {

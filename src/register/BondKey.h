@@ -16,6 +16,9 @@ struct TBondKey {
     // "NU_TIPO_INSO_EMPRA = 1 AND NU_INSCRICAO = ... AND ..." with the given
     // column names (tables name the bond key columns alike, some prefixed).
     QString Where(const QString& alias = QString()) const;
+    // The key columns (NU_TIPO_INSO_EMPRA ... DT_ADMISSAO_VINCULO) of the
+    // result set's current row.
+    static TBondKey FromRow(const class TDataSet& rows);
     bool Complete() const
     {
         return employerType > 0 && employerInscription > 0 && pis > 0 && category > 0 && admission.IsSet();

@@ -61,11 +61,7 @@ void TRescisao::Clear()
 void TRescisao::LoadFromRecord()
 {
     TNegocio::LoadFromRecord();
-    key.employerType = Field(QStringLiteral("NU_TIPO_INSO_EMPRA")).AsInteger();
-    key.employerInscription = Field(QStringLiteral("NU_INSCRICAO")).AsInt64();
-    key.pis = Field(QStringLiteral("NU_PIS")).AsInt64();
-    key.category = Field(QStringLiteral("NU_CATEGORIA")).AsInteger();
-    key.admission = Field(QStringLiteral("DT_ADMISSAO_VINCULO")).AsDateOrNull();
+    key = TBondKey::FromRow(*GetDataSet());
     dissidioDate = Field(QStringLiteral("DT_DISSIDIO")).AsDateOrNull();
     dissidioValue = Field(QStringLiteral("VR_DISSIDIO")).AsFloat();
     previousRemuneration = Field(QStringLiteral("VR_REMUNERACAO_ANTERIOR_RSCSO")).AsFloat();

@@ -328,10 +328,8 @@ bool TEmpresa::ListEmployersWithBonds()
 
 bool TEmpresa::ListEmployersByName(const QString& fragment)
 {
-    QString escaped = fragment;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return ListWhere(QStringLiteral("WHERE EMP.IC_ESTADO_EMPRESA IN ('E', 'A') AND EMP.NO_RAZAO_SOCIAL LIKE '%") +
-                     escaped + QStringLiteral("%'"));
+    return ListWhere(QStringLiteral("WHERE EMP.IC_ESTADO_EMPRESA IN ('E', 'A') AND EMP.NO_RAZAO_SOCIAL LIKE ") +
+                     SqlText(QLatin1Char('%') + fragment + QLatin1Char('%')));
 }
 
 bool TEmpresa::ListEmployersWithBalance(int type, bool noFilter, const QString& order, qint64 pis,
@@ -357,13 +355,7 @@ bool TEmpresa::ListEmployersWithBalance(int type, bool noFilter, const QString& 
         "HAVING SUM(TRAB.VR_SALDO_RESCISORIO) >= 0 ");
     if (!order.trimmed().isEmpty())
         sql += QStringLiteral("ORDER BY ") + order;
-    try {
-        SetDataSet(Db().Select(sql));
-        if (!GetDataSet()->IsEmpty())
-            First();
-    } catch (const std::exception&) {
-        messageCode_ = kCodeDatabase;
-    }
+    LoadRows(sql);
     return messageCode_.isEmpty();
 }
 

@@ -108,18 +108,7 @@ void TTrabalhador::LoadFromRecord()
 
 bool TTrabalhador::Query(const QString& where, const QString& order, bool rethrow)
 {
-    ClearMessageCode();
-    try {
-        SetDataSet(Db().Select(selectClause_ + fromClause_ + where + order));
-        if (!GetDataSet()->IsEmpty())
-            First();
-    } catch (const std::exception&) {
-        messageCode_ = kDatabase;
-        if (rethrow)
-            throw;
-        return false;
-    }
-    return !GetDataSet()->IsEmpty();
+    return LoadRows(selectClause_ + fromClause_ + where + order, rethrow);
 }
 
 bool TTrabalhador::LoadByBond(int type, qint64 inscription, int category, TDateTime admission, qint64 pisNumber)
@@ -140,9 +129,7 @@ bool TTrabalhador::LoadAll()
 
 bool TTrabalhador::LoadByName(const QString& fragment)
 {
-    QString escaped = fragment;
-    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return Query(QStringLiteral("WHERE TRAB.NO_EMPREGADO LIKE '%") + escaped + QStringLiteral("%'"),
+    return Query(QStringLiteral("WHERE TRAB.NO_EMPREGADO LIKE ") + SqlText(QLatin1Char('%') + fragment + QLatin1Char('%')),
                  QStringLiteral(" ORDER BY TRAB.NO_EMPREGADO, TRAB.NU_PIS, VINC.NU_TIPO_INSO_EMPRA, VINC.NU_INSCRICAO, "
                                 "VINC.DT_ADMISSAO_VINCULO, VINC.NU_CATEGORIA"),
                  false);
@@ -150,9 +137,7 @@ bool TTrabalhador::LoadByName(const QString& fragment)
 
 bool TTrabalhador::LoadByEmployer(int type, qint64 inscription)
 {
-    ClearMessageCode();
-    try {
-        SetDataSet(Db().Select(
+    return LoadRows(
             selectClause_ + QStringLiteral(", EMP.NO_RAZAO_SOCIAL ") + fromClause_ +
             QStringLiteral("JOIN QDVTBG02_EMPRESA EMP ON EMP.NU_TIPO_INSO_EMPRA = VINC.NU_TIPO_INSO_EMPRA AND "
                            "EMP.NU_INSCRICAO = VINC.NU_INSCRICAO WHERE VINC.NU_TIPO_INSO_EMPRA = %1 AND "
@@ -162,14 +147,7 @@ bool TTrabalhador::LoadByEmployer(int type, qint64 inscription)
                            "RES.DT_ADMISSAO_VINCULO = VINC.DT_ADMISSAO_VINCULO)")
                 .arg(type)
                 .arg(inscription) +
-            OrderByName()));
-        if (!GetDataSet()->IsEmpty())
-            First();
-    } catch (const std::exception&) {
-        messageCode_ = kDatabase;
-        return false;
-    }
-    return !GetDataSet()->IsEmpty();
+            OrderByName());
 }
 
 QString TTrabalhador::NameOfPis(qint64 pisNumber)

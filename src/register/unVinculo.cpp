@@ -228,16 +228,7 @@ TRescisao& TVinculo::Termination()
 
 bool TVinculo::ByQuery(const QString& where, const QString& order)
 {
-    ClearMessageCode();
-    try {
-        SetDataSet(Db().Select(selectClause_ + fromClause_ + where + order));
-        if (!GetDataSet()->IsEmpty())
-            First();
-    } catch (const std::exception&) {
-        messageCode_ = kDatabase;
-        return false;
-    }
-    return !GetDataSet()->IsEmpty();
+    return LoadRows(selectClause_ + fromClause_ + where + order);
 }
 
 namespace {

@@ -11,13 +11,7 @@
 
 namespace {
 
-TDBUtils& Db()
-{
-    TDBUtils* db = global::Database();
-    if (db == nullptr)
-        throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
-    return *db;
-}
+using global::Db;
 
 QDate DateOfText(const QString& ddmmyyyy)
 {

@@ -39,10 +39,7 @@ qint64 Power(qint64 base, int exponent)
 
 QString MakeFileIdentifier(const QString& text)
 {
-    TDBUtils* db = global::Database();
-    if (db == nullptr)
-        throw ENegocio(QStringLiteral("Base de dados não conectada"));
-    const TDataSetPtr rows = db->Select(QStringLiteral("SELECT CURRENT_TIMESTAMP AS DATA FROM RDB$DATABASE"));
+    const TDataSetPtr rows = global::Db().Select(QStringLiteral("SELECT CURRENT_TIMESTAMP AS DATA FROM RDB$DATABASE"));
     rows->First();
     const TDateTime stamp = rows->FieldByName(QStringLiteral("DATA")).AsDateTime();
     return TimestampDigits(stamp) + QString::number(SumOfCodes(text) % 65536).rightJustified(13, QLatin1Char('0'));

@@ -13,13 +13,7 @@
 
 namespace {
 
-TDBUtils& Db()
-{
-    TDBUtils* db = global::Database();
-    if (db == nullptr)
-        throw ENegocio(QStringLiteral("Base de dados não conectada"));
-    return *db;
-}
+using global::Db;
 
 struct Item {
     QString text;

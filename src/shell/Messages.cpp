@@ -15,15 +15,13 @@ QString MessageText(const QString& code, DialogKind& kind, const QString& fixedT
         message = fixedText;
     } else {
         try {
-            TDBUtils* db = global::Database();
-            if (db == nullptr)
-                throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
+            TDBUtils& db = global::Db();
             const QString number = trimmed.right(4);
             // The number goes in unquoted: a code that is not a number is a
             // failed lookup, reported like any other database failure.
             if (!AllDigits(number))
                 throw EDatabaseError(QStringLiteral("Código de mensagem inválido: ") + trimmed);
-            auto rows = db->Select(QStringLiteral("SELECT NU_MENSAGEM, DE_MENSAGEM ") +
+            auto rows = db.Select(QStringLiteral("SELECT NU_MENSAGEM, DE_MENSAGEM ") +
                                    QStringLiteral("FROM  QDVTBT13_MENSAGEM_SISTEMA ") +
                                    QStringLiteral("WHERE NU_MENSAGEM = ") + number);
             if (rows->IsEmpty()) {

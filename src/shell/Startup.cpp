@@ -60,7 +60,7 @@ bool OpenDatabase()
 
 bool RegisterHasEmployer()
 {
-    return !global::Database()->Select(QStringLiteral("SELECT NU_INSCRICAO FROM QDVTBG02_EMPRESA"))->IsEmpty();
+    return !global::Db().Select(QStringLiteral("SELECT NU_INSCRICAO FROM QDVTBG02_EMPRESA"))->IsEmpty();
 }
 
 void CloseDatabase()

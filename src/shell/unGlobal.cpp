@@ -1,7 +1,7 @@
 #include "shell/unGlobal.h"
 
 #include "db/unTDBUtils.h"
-#include "shell/unNegocio.h"
+#include "shell/Exceptions.h"
 
 namespace global {
 namespace {
@@ -12,9 +12,7 @@ QString gGravaArquivo = QStringLiteral("N");
 
 TDateTime FirstDate(const QString& sql, const QString& column)
 {
-    if (gDatabase == nullptr)
-        throw ENegocio(QStringLiteral("Base de dados não conectada"));
-    const TDataSetPtr rows = gDatabase->Select(sql);
+    const TDataSetPtr rows = Db().Select(sql);
     if (rows->IsEmpty())
         return TDateTime::Null();
     rows->First();
@@ -23,6 +21,13 @@ TDateTime FirstDate(const QString& sql, const QString& column)
 }  // namespace
 
 TDBUtils* Database() { return gDatabase; }
+
+TDBUtils& Db()
+{
+    if (gDatabase == nullptr)
+        throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
+    return *gDatabase;
+}
 void SetDatabase(TDBUtils* db) { gDatabase = db; }
 TDateTime PaymentDate() { return gPaymentDate; }
 void SetPaymentDate(TDateTime date) { gPaymentDate = date; }

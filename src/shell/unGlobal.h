@@ -13,6 +13,8 @@ namespace global {
 // command); business objects reach the database only through it.
 TDBUtils* Database();
 void SetDatabase(TDBUtils* db);
+// The access object, or EDatabaseError when the program is not connected.
+TDBUtils& Db();
 
 // The value meaning that no date is set.
 inline TDateTime NullDate() { return TDateTime::Null(); }

@@ -86,6 +86,22 @@ bool TNegocio::Locate(const QString& column, const QString& value)
     return false;
 }
 
+bool TNegocio::LoadRows(const QString& sql, bool rethrow)
+{
+    ClearMessageCode();
+    try {
+        SetDataSet(Db().Select(sql));
+        if (!dataSet_->IsEmpty())
+            First();
+    } catch (const std::exception&) {
+        messageCode_ = QStringLiteral("0144");
+        if (rethrow)
+            throw;
+        return false;
+    }
+    return !dataSet_->IsEmpty();
+}
+
 bool TNegocio::FindWhere(const QString& where)
 {
     ClearMessageCode();

@@ -66,6 +66,10 @@ protected:
     // condition; positions on the result and loads its first row. A database
     // error becomes "0144".
     bool FindWhere(const QString& where);
+    // Runs a query, holds its rows and positions on the first one; true when
+    // it found any. A database error becomes "0144" (and is passed on when
+    // asked, for the operations whose callers roll back).
+    bool LoadRows(const QString& sql, bool rethrow = false);
 
     QString selectClause_;
     QString fromClause_;

@@ -146,7 +146,7 @@ QList<BondResult> Simulate(const Options& o)
                      .arg(o.employer->second);
     if (o.pis > 0)
         where += QStringLiteral(" AND V.NU_PIS = %1").arg(o.pis);
-    auto keys = global::Database()->Select(
+    auto keys = global::Db().Select(
         QStringLiteral("SELECT V.NU_TIPO_INSO_EMPRA, V.NU_INSCRICAO, V.NU_PIS, V.NU_CATEGORIA, V.DT_ADMISSAO_VINCULO "
                        "FROM QDVTBG04_VINCULO_EMPREGATICIO V JOIN QDVTBG06_INFORMACAO_RESCISAO R ON "
                        "R.NU_TIPO_INSO_EMPRA = V.NU_TIPO_INSO_EMPRA AND R.NU_INSCRICAO = V.NU_INSCRICAO AND "

@@ -2,6 +2,8 @@
 #include "db/ScriptRunner.h"
 #include "shell/Exceptions.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,6 +2,8 @@
 #include "shell/Cp1252.h"
 #include "shell/TDateTime.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -7,6 +7,8 @@
 #include "shell/TextChecks.h"
 #include "shell/unUtilitarios.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,8 @@
 // How "ZOLC.ini" lines switch the two settings on.
 #include "shell/ZolcConfig.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {

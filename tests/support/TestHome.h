@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include "support/QtPrinters.h"
 #include <memory>
 
 class TIbxUtils;
