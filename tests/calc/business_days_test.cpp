@@ -1,32 +1,12 @@
 // The business-day calendar and the index lookups of the calculation.
+#include "IndexTestSupport.h"
 #include "calc/IndexLookups.h"
 #include "calc/unTDiaUtil.h"
-#include "db/unFBUtils.h"
-#include "movement/Findings.h"
 #include "shell/Conversions.h"
-#include "support/TestHome.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
-TDateTime D(int y, int m, int d)
-{
-    return TDateTime::FromYmd(y, m, d);
-}
-
-class Lookups : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        db_ = &home_.Connect();
-        for (const char* t : {"QDVTBT16_INDICE_GUIA_RESCISORIA", "QDVTBT17_INDICE_SIMPLIFICADO", "QDVTBT18_INDICE_PRORATA"})
-            db_->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        DefaultFindings().Clear();
-    }
-    TestHome home_;
-    TIbxUtils* db_ = nullptr;
-};
+using Lookups = EmptyIndexTables;
 
 TEST(BusinessDays, WalkToTheNearestBusinessDayWithinSevenDays)
 {

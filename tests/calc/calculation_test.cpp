@@ -2,33 +2,21 @@
 // the case table, and whole bonds computed and stored on a real database
 // with index rows set up by each test.
 #include "../register/RegisterBuilders.h"
+#include "IndexTestSupport.h"
 #include "calc/unTCalculo.h"
-#include "db/unFBUtils.h"
-#include "movement/Findings.h"
-#include "shell/unGlobal.h"
 #include "shell/Conversions.h"
 #include "shell/SqlLiterals.h"
-#include "support/TestHome.h"
-
-#include <gtest/gtest.h>
+#include "shell/unGlobal.h"
 
 namespace {
 
 using namespace builders;
 
-TDateTime D(int y, int m, int d)
-{
-    return TDateTime::FromYmd(y, m, d);
-}
-
-class Calculation : public ::testing::Test {
+class Calculation : public EmptyIndexTables {
 protected:
     void SetUp() override
     {
-        db_ = &home_.Connect();
-        for (const char* t : {"QDVTBT16_INDICE_GUIA_RESCISORIA", "QDVTBT17_INDICE_SIMPLIFICADO", "QDVTBT18_INDICE_PRORATA"})
-            db_->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        DefaultFindings().Clear();
+        EmptyIndexTables::SetUp();
         global::SetPaymentDate(TDateTime::Null());
     }
     void TearDown() override { global::SetPaymentDate(TDateTime::Null()); }
@@ -72,8 +60,6 @@ protected:
         bond->LoadByKey(b.employerType, b.employerInscription, b.pis, b.category, b.admission);
         return bond;
     }
-    TestHome home_;
-    TIbxUtils* db_ = nullptr;
 };
 
 TEST_F(Calculation, EditalDateAroundTheChangesOf2023)

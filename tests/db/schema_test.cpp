@@ -40,6 +40,14 @@ TEST_F(DeliveredDatabase, HasExactlyTheListedTablesAndColumns)
     EXPECT_EQ(actual, expected);
 }
 
+TEST_F(DeliveredDatabase, WritesThroughToDiskInDialect3)
+{
+    // A power cut must not lose a committed save: forced writes stay on.
+    EXPECT_EQ(Column(QStringLiteral("SELECT MON$FORCED_WRITES || '/' || MON$SQL_DIALECT AS F FROM MON$DATABASE"),
+                     QStringLiteral("F")),
+              QStringList{QStringLiteral("1/3")});
+}
+
 TEST_F(DeliveredDatabase, StoresTextAsWindows1252)
 {
     EXPECT_EQ(Column(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME AS CS FROM RDB$DATABASE"), QStringLiteral("CS")),
