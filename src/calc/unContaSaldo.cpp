@@ -265,21 +265,16 @@ bool TContaSaldoTrabalhador::Store(bool updateBalance)
             own.emplace(Db());
         // Situations and numbers are written as they are: 0 is a real
         // situation (regular), not a missing one.
-        Db().Execute(
-            QStringLiteral("INSERT INTO QDVTBG10_CONTA_EMPREGADO_KAVO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
-                           "NU_CATEGORIA, DT_ADMISSAO_VINCULO, NO_EMPREGADO, NU_EMPREGADO_MOLVI, "
-                           "NU_SITUACAO_CONTA_EMPREGADO, NU_SITUACAO_PIS, AA_MAIOR_COMPETENCIA, MM_MAIOR_COMPETENCIA, "
-                           "VR_SALDO_RESCISORIO, DT_GRAVACAO_ARQUIVO, NU_SITUACAO_CONTA_EMPRESA, NU_EMPRESA_MOLVI, "
-                           "DT_CREDITO_JUROS) VALUES (") +
-            QStringList{QString::number(key.employerType), QString::number(key.employerInscription),
-                        QString::number(key.pis), QString::number(key.category), SqlDate(key.admission),
-                        SqlText(Worker().name), QString::number(bankWorkerNumber), QString::number(accountSituation),
-                        QString::number(pisSituation), QString::number(competenceYear),
-                        QString::number(competenceMonth), SqlAmount(balance), SqlDate(fileDate),
-                        QString::number(employerAccountSituation), QString::number(bankEmployerNumber),
-                        SqlDate(interestCreditDate)}
-                .join(QStringLiteral(", ")) +
-            QLatin1Char(')'));
+        Db().Execute(key.InsertStatement(
+            QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
+            QStringLiteral("NO_EMPREGADO, NU_EMPREGADO_MOLVI, NU_SITUACAO_CONTA_EMPREGADO, NU_SITUACAO_PIS, "
+                           "AA_MAIOR_COMPETENCIA, MM_MAIOR_COMPETENCIA, VR_SALDO_RESCISORIO, DT_GRAVACAO_ARQUIVO, "
+                           "NU_SITUACAO_CONTA_EMPRESA, NU_EMPRESA_MOLVI, DT_CREDITO_JUROS")
+                .split(QStringLiteral(", ")),
+            {SqlText(Worker().name), QString::number(bankWorkerNumber), QString::number(accountSituation),
+             QString::number(pisSituation), QString::number(competenceYear), QString::number(competenceMonth),
+             SqlAmount(balance), SqlDate(fileDate), QString::number(employerAccountSituation),
+             QString::number(bankEmployerNumber), SqlDate(interestCreditDate)}));
         if (updateBalance)
             Worker().UpdateBondBalance(key);
         if (own)

@@ -3,6 +3,17 @@
 #include "db/TDataSet.h"
 #include "shell/SqlLiterals.h"
 
+QString TBondKey::InsertStatement(const QString& table, const QStringList& columns, const QStringList& values) const
+{
+    const QStringList keyColumns = {QStringLiteral("NU_TIPO_INSO_EMPRA"), QStringLiteral("NU_INSCRICAO"),
+                                    QStringLiteral("NU_PIS"), QStringLiteral("NU_CATEGORIA"),
+                                    QStringLiteral("DT_ADMISSAO_VINCULO")};
+    const QStringList keyValues = {QString::number(employerType), QString::number(employerInscription),
+                                   QString::number(pis), QString::number(category), SqlDate(admission)};
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, (keyColumns + columns).join(QStringLiteral(", ")), (keyValues + values).join(QStringLiteral(", ")));
+}
+
 TBondKey TBondKey::FromRow(const TDataSet& rows)
 {
     return {rows.FieldByName(QStringLiteral("NU_TIPO_INSO_EMPRA")).AsInteger(),

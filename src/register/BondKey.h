@@ -3,6 +3,7 @@
 #include "shell/TDateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 // The key of an employment bond: employer (inscription type and number),
 // worker (PIS), category and admission date.
@@ -16,6 +17,9 @@ struct TBondKey {
     // "NU_TIPO_INSO_EMPRA = 1 AND NU_INSCRICAO = ... AND ..." with the given
     // column names (tables name the bond key columns alike, some prefixed).
     QString Where(const QString& alias = QString()) const;
+    // "INSERT INTO table (key columns, columns) VALUES (key, values)" for a
+    // row that belongs to this bond; the values are SQL literals already.
+    QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values) const;
     // The key columns (NU_TIPO_INSO_EMPRA ... DT_ADMISSAO_VINCULO) of the
     // result set's current row.
     static TBondKey FromRow(const class TDataSet& rows);

@@ -376,12 +376,10 @@ void TTrabalhador::WriteLoans()
             continue;
         }
         const TBondKey k = b.Key();
-        Db().Execute(QStringLiteral("INSERT INTO QDVTBG22_EMPREGADO_CNSGTRA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
-                                    "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_INSTITUICAO_CNSGTRA, NU_CONTRATO, "
-                                    "DT_NU_CONTRATO) VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                         .arg(QString::number(k.employerType), QString::number(k.employerInscription),
-                              QString::number(k.pis), QString::number(k.category), SqlDate(k.admission),
-                              SqlText(loan.institution), SqlText(loan.number), date));
+        Db().Execute(k.InsertStatement(
+            QStringLiteral("QDVTBG22_EMPREGADO_CNSGTRA"),
+            {QStringLiteral("CO_INSTITUICAO_CNSGTRA"), QStringLiteral("NU_CONTRATO"), QStringLiteral("DT_NU_CONTRATO")},
+            {SqlText(loan.institution), SqlText(loan.number), date}));
     }
 }
 
@@ -401,15 +399,13 @@ void TTrabalhador::WriteReplacement()
                                      QStringLiteral(" WHERE ") + k.Where() + QStringLiteral(" AND NU_REPOSICAO_VAGA = 1"));
     if (updated > 0)
         return;
-    Db().Execute(QStringLiteral("INSERT INTO QDVTBG30_REPOSICAO_VAGA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
-                                "NU_CATEGORIA, DT_ADMISSAO_VINCULO, NU_REPOSICAO_VAGA, IC_VAGA_PNE, IC_APP_EN_MOLVI, "
-                                "NU_DDD_TEL_RCTDOR, NU_TEL_RCTDOR, CO_CBO_REPOSICAO, END_EMAIL) VALUES "
-                                "(%1, %2, %3, %4, %5, 1, %6, %7, %8, %9, %10, %11)")
-                     .arg(QString::number(k.employerType), QString::number(k.employerInscription),
-                          QString::number(k.pis), QString::number(k.category), SqlDate(k.admission),
-                          SqlText(b.vacancyPne), SqlText(b.appOffered), SqlInteger(b.contactAreaCode),
-                          SqlInt64(b.contactPhone))
-                     .arg(SqlText(b.replacementCbo), SqlText(b.contactEmail)));
+    Db().Execute(k.InsertStatement(
+        QStringLiteral("QDVTBG30_REPOSICAO_VAGA"),
+        {QStringLiteral("NU_REPOSICAO_VAGA"), QStringLiteral("IC_VAGA_PNE"), QStringLiteral("IC_APP_EN_MOLVI"),
+         QStringLiteral("NU_DDD_TEL_RCTDOR"), QStringLiteral("NU_TEL_RCTDOR"), QStringLiteral("CO_CBO_REPOSICAO"),
+         QStringLiteral("END_EMAIL")},
+        {QStringLiteral("1"), SqlText(b.vacancyPne), SqlText(b.appOffered), SqlInteger(b.contactAreaCode),
+         SqlInt64(b.contactPhone), SqlText(b.replacementCbo), SqlText(b.contactEmail)}));
 }
 
 bool TTrabalhador::Insert()
@@ -426,39 +422,31 @@ bool TTrabalhador::Insert()
         if (b.loanFlag.trimmed().isEmpty())
             b.loanFlag = QStringLiteral("N");
         const TBondKey k = b.Key();
-        Db().Execute(
-            QStringLiteral("INSERT INTO QDVTBG04_VINCULO_EMPREGATICIO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
-                           "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_MOVIMENTACAO, CO_CBO, CO_SAQUE, DT_OPCAO, "
-                           "NU_TIPO_INSO_TMDR, NU_INSCRICAO_TMDR, IC_AVISO_PREVIO, DT_INICIO_AVISO_PRVO, "
-                           "IC_REPOSICAO_VAGAS, QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, DT_MOVIMENTACAO_VINCULO, "
-                           "NU_BANCO_CONTA, NU_AGENCIA_CONTA, NU_CONTA_BANCARIA, IC_CONSIGNADO, IC_VALIDACAO_VINCULO) "
-                           "VALUES (") +
-            QStringList{QString::number(k.employerType), QString::number(k.employerInscription),
-                        QString::number(k.pis), QString::number(k.category), SqlDate(k.admission),
-                        SqlText(b.movementCode), SqlText(b.cbo), SqlText(b.withdrawalCode), SqlDate(b.optionDate),
-                        SqlInteger(b.serviceTakerType), SqlInt64(b.serviceTakerInscription),
-                        SqlInteger(b.noticeIndicator), SqlDate(b.noticeStart), QStringLiteral("'N'"),
-                        SqlInteger(b.weeklyHours), QStringLiteral("0"), SqlDate(b.movementDate), SqlText(b.bank),
-                        SqlText(b.branch), SqlText(b.account), SqlText(b.loanFlag), QStringLiteral("'N'")}
-                .join(QStringLiteral(", ")) +
-            QLatin1Char(')'));
+        Db().Execute(k.InsertStatement(
+            QStringLiteral("QDVTBG04_VINCULO_EMPREGATICIO"),
+            QStringLiteral("CO_MOVIMENTACAO, CO_CBO, CO_SAQUE, DT_OPCAO, NU_TIPO_INSO_TMDR, NU_INSCRICAO_TMDR, "
+                           "IC_AVISO_PREVIO, DT_INICIO_AVISO_PRVO, IC_REPOSICAO_VAGAS, QT_HORAS_TRBS_SMNA, "
+                           "IC_ESTADO_MOVIMENTO, DT_MOVIMENTACAO_VINCULO, NU_BANCO_CONTA, NU_AGENCIA_CONTA, "
+                           "NU_CONTA_BANCARIA, IC_CONSIGNADO, IC_VALIDACAO_VINCULO")
+                .split(QStringLiteral(", ")),
+            {SqlText(b.movementCode), SqlText(b.cbo), SqlText(b.withdrawalCode), SqlDate(b.optionDate),
+             SqlInteger(b.serviceTakerType), SqlInt64(b.serviceTakerInscription), SqlInteger(b.noticeIndicator),
+             SqlDate(b.noticeStart), QStringLiteral("'N'"), SqlInteger(b.weeklyHours), QStringLiteral("0"),
+             SqlDate(b.movementDate), SqlText(b.bank), SqlText(b.branch), SqlText(b.account), SqlText(b.loanFlag),
+             QStringLiteral("'N'")}));
         b.movementState = 0;
         WriteLoans();
         WriteReplacement();
         TRescisao& t = b.Termination();
-        Db().Execute(QStringLiteral("INSERT INTO QDVTBG06_INFORMACAO_RESCISAO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
-                                    "NU_CATEGORIA, DT_ADMISSAO_VINCULO, DT_DISSIDIO, VR_DISSIDIO, "
-                                    "VR_REMUNERACAO_ANTERIOR_RSCSO, VR_REMUNERACAO_RESCISAO, VR_AVISO_PREVIO, "
-                                    "IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA, IC_ORIGEM_SALDO_RESCISORIO, "
-                                    "VR_SALDO_RESCISORIO) VALUES (") +
-                     QStringList{QString::number(k.employerType), QString::number(k.employerInscription),
-                                 QString::number(k.pis), QString::number(k.category), SqlDate(k.admission),
-                                 SqlDate(t.dissidioDate), SqlAmount(t.dissidioValue), SqlAmount(t.previousRemuneration),
-                                 SqlAmount(t.terminationRemuneration), SqlAmount(t.noticeAmount),
-                                 SqlText(t.pensionIndicator), SqlAmount(t.pensionValue), SqlText(t.balanceOrigin),
-                                 SqlAmount(t.balance)}
-                         .join(QStringLiteral(", ")) +
-                     QLatin1Char(')'));
+        Db().Execute(k.InsertStatement(
+            QStringLiteral("QDVTBG06_INFORMACAO_RESCISAO"),
+            QStringLiteral("DT_DISSIDIO, VR_DISSIDIO, VR_REMUNERACAO_ANTERIOR_RSCSO, VR_REMUNERACAO_RESCISAO, "
+                           "VR_AVISO_PREVIO, IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA, IC_ORIGEM_SALDO_RESCISORIO, "
+                           "VR_SALDO_RESCISORIO")
+                .split(QStringLiteral(", ")),
+            {SqlDate(t.dissidioDate), SqlAmount(t.dissidioValue), SqlAmount(t.previousRemuneration),
+             SqlAmount(t.terminationRemuneration), SqlAmount(t.noticeAmount), SqlText(t.pensionIndicator),
+             SqlAmount(t.pensionValue), SqlText(t.balanceOrigin), SqlAmount(t.balance)}));
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
         throw;
