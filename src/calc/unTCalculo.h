@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/unTDiaUtil.h"
+#include "register/UnRescisao.h"
 #include "shell/TDateTime.h"
 
 #include <QString>
@@ -9,14 +10,9 @@
 
 class TVinculo;
 
-// What one part of a termination comes to (the part record).
-struct TPartRecord {
-    TDateTime due = TDateTime::Null();
-    double deposit = 0;
-    double jam = 0;
-    double contribution = 0;
-    double contributionPenalty = 0;
-    double penalty = 0;
+// What one part of a termination comes to (the part record): the stored due
+// date and amounts, and how the calculation arrived at them.
+struct TPartRecord : TPartResult {
     TDateTime competence = TDateTime::Null();
     QString contributionFlag = QStringLiteral("S");  // "S" social contribution due
     QString onTimeFlag = QStringLiteral("S");        // "S" paid by the due date
@@ -25,8 +21,6 @@ struct TPartRecord {
     double accrued = 0;  // deposit + JAM; for the fine, the fine base
     double balanceJam = 0;
     bool success = false;
-
-    double Amounts() const { return deposit + jam + contribution + contributionPenalty + penalty; }
 };
 
 // The prepared inputs of one part calculation.

@@ -20,6 +20,8 @@ struct TPartResult {
     double penalty = 0;
     double contribution = 0;
     double contributionPenalty = 0;
+
+    double Amounts() const { return deposit + jam + penalty + contribution + contributionPenalty; }
 };
 
 // Column names of one part's results in QDVTBG06_INFORMACAO_RESCISAO.
