@@ -133,8 +133,9 @@ TEST_F(ReferenceContent, ContributionRatesByCategoryAndCompetence)
 
 TEST_F(ReferenceContent, SampleIndexesGiveAProRataEditalAndPaymentDates)
 {
+    // The editais that price the payment dates around the release.
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(DISTINCT DT_EDITAL_PRORATA) FROM QDVTBT18_INDICE_PRORATA")),
-              QStringLiteral("1"));
+              QStringLiteral("4"));
     EXPECT_FALSE(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBT16_INDICE_GUIA_RESCISORIA")).startsWith(QLatin1Char('0')));
     EXPECT_FALSE(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBT17_INDICE_SIMPLIFICADO")).startsWith(QLatin1Char('0')));
 }

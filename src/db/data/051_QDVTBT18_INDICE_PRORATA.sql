@@ -1,13 +1,27 @@
 -- SAMPLE VALUES for demonstration and tests, not published indices. The
 -- bank's tables arrive through the index import, which replaces this table
--- whole.
+-- whole. Written by tools/make_reference_data.py; change the sample there.
 --
--- One edital, 2026-12-01, with a row for every business day from 2026-12-21
--- to 2027-01-09. Both limits matter: the guide calculation applies the
--- tables of a month to payment dates from day 21 of that month on, and a
--- collection may only use payment dates from day 10 of the first listed
--- payment date's month to day 9 of the next month. Only dates listed here
--- can be chosen as the payment date of a collection.
+-- A row for every business day from 2026-12-10 to 2027-02-28, under the edital
+-- whose tables price that payment date: from day 21 of a month on that
+-- month's edital, before it the previous month's:
+--   edital 2026-11-01: payment dates 2026-12-10 to 2026-12-20
+--   edital 2026-12-01: payment dates 2026-12-21 to 2027-01-20
+--   edital 2027-01-01: payment dates 2027-01-21 to 2027-02-20
+--   edital 2027-02-01: payment dates 2027-02-21 to 2027-02-28
+-- Only dates listed here can be chosen as the payment date of a collection,
+-- and a payment date whose edital is not here finds no pro-rata factor.
+--
+-- Besides the factors, the program reads two things here:
+-- - The collection window, which bounds the collection date of a payroll
+--   file: from day 10 of the month of the table's first row to day 9
+--   of the next month. The rows go in in payment-date order, so the first
+--   row is 2026-12-10 and the window is the release month's, 2026-12-10
+--   to 2027-01-09.
+-- - The pro-rata edital date loaded at start: the first of the distinct
+--   editais, which come back in date order, so 2026-11-01. The
+--   simplified table holds every edital listed here, so that a JAM
+--   looked up under that date finds its rows.
 --
 -- The factors are per unit of remuneration and include the 8 % deposit
 -- rate (the calculation scales them to the category's rate and to the
@@ -23,16 +37,19 @@
 
 SET TERM ^ ;
 EXECUTE BLOCK AS
-  DECLARE VARIABLE EDITAL DATE = '2026-12-01';
+  DECLARE VARIABLE EDITAL DATE;
   DECLARE VARIABLE PAGAMENTO DATE;
   DECLARE VARIABLE DIAS INTEGER;
 BEGIN
   FOR SELECT DT_UTIL FROM QDVTBT15_DIA_UTIL
-      WHERE DT_UTIL BETWEEN '2026-12-21' AND '2027-01-09'
+      WHERE DT_UTIL BETWEEN '2026-12-10' AND '2027-02-28'
       ORDER BY DT_UTIL
       INTO :PAGAMENTO
   DO
   BEGIN
+    EDITAL = PAGAMENTO - EXTRACT(DAY FROM PAGAMENTO) + 1;
+    IF (EXTRACT(DAY FROM PAGAMENTO) < 21) THEN
+      EDITAL = DATEADD(-1 MONTH TO EDITAL);
     DIAS = PAGAMENTO - EDITAL;
     INSERT INTO QDVTBT18_INDICE_PRORATA
       (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA,

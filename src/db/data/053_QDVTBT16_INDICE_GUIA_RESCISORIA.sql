@@ -1,12 +1,12 @@
 -- SAMPLE VALUES for demonstration and tests, not published indices. The
 -- bank's tables arrive through the index import, which replaces this table
--- whole.
+-- whole. Written by tools/make_reference_data.py; change the sample there.
 --
--- Edital 2026-12-01. One row for every payment date of the sample pro-rata
--- table (QDVTBT18_INDICE_PRORATA, loaded before this file) and every
--- business day from 2025-01-01 that lies before that payment date as the
--- due date: the index is only looked up for a part paid after its due date,
--- and the due date is first moved back to a business day.
+-- For every row of the sample pro-rata table (QDVTBT18_INDICE_PRORATA,
+-- loaded before this file), under its edital and payment date, one row for
+-- every business day from 2025-01-01 that lies before that payment date
+-- as the due date: the index is only looked up for a part paid after its
+-- due date, and the due date is first moved back to a business day.
 --
 -- With k = the number of months from the due date's month to the edital,
 -- plus two (a part's competence is at most two months before its due date),
@@ -21,15 +21,14 @@
 
 SET TERM ^ ;
 EXECUTE BLOCK AS
-  DECLARE VARIABLE EDITAL DATE = '2026-12-01';
+  DECLARE VARIABLE EDITAL DATE;
   DECLARE VARIABLE PAGAMENTO DATE;
   DECLARE VARIABLE VENCIMENTO DATE;
   DECLARE VARIABLE FATOR DOUBLE PRECISION;
 BEGIN
-  FOR SELECT DT_RECOLHIMENTO_PRORATA FROM QDVTBT18_INDICE_PRORATA
-      WHERE DT_EDITAL_PRORATA = :EDITAL
-      ORDER BY DT_RECOLHIMENTO_PRORATA
-      INTO :PAGAMENTO
+  FOR SELECT DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA FROM QDVTBT18_INDICE_PRORATA
+      ORDER BY DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA
+      INTO :EDITAL, :PAGAMENTO
   DO
     FOR SELECT DT_UTIL FROM QDVTBT15_DIA_UTIL
         WHERE DT_UTIL >= '2025-01-01' AND DT_UTIL < :PAGAMENTO

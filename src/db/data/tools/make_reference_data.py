@@ -4,6 +4,7 @@
 Run from anywhere:
 
     python3 make_reference_data.py REFERENCE_FOLDER [OUTPUT_FOLDER]
+    python3 make_reference_data.py --sample-indexes [OUTPUT_FOLDER]
 
 REFERENCE_FOLDER holds the source lists (fpas.csv, uf.csv,
 cnae_2_3_subclasses.csv, cbo2002_ocupacoes.csv,
@@ -11,6 +12,12 @@ bancos_com_produto_consignado.csv, feriados_nacionais_1990_2035.csv: UTF-8,
 ';' separated, one header line). OUTPUT_FOLDER defaults to the data folder
 above this script. The hand-kept lists (categories, movement and withdrawal
 codes, SIMPLES options, ...) are not touched; edit those files directly.
+
+The sample index tables (051 to 053) are SAMPLE VALUES, not published
+indices: they let a newcomer compute terminations around the release date
+before loading the bank's index package, which replaces them whole. They need
+no source list; --sample-indexes writes only them (move SAMPLE_RELEASE_MONTH
+forward with each release).
 
 Files written:
     020_QDVTBT01_FPAS.csv
@@ -20,6 +27,9 @@ Files written:
     032_QDVTBT24_INSTITUICAO_CNSGTRA.csv
     040_QDVTBT14_ALIQUOTA_CALCULO_DPSTO.csv
     050_QDVTBT15_DIA_UTIL.sql
+    051_QDVTBT18_INDICE_PRORATA.sql
+    052_QDVTBT17_INDICE_SIMPLIFICADO.sql
+    053_QDVTBT16_INDICE_GUIA_RESCISORIA.sql
 """
 import csv
 import datetime
@@ -70,6 +80,22 @@ RATE_PERIODS = {
     6: [((2000, 3), "8.00")],   # domestico: optional deposits from 03/2000
     7: [((2000, 12), "2.00")],  # aprendiz: Lei 10.097/2000
 }
+
+# SAMPLE index tables: made-up factors, shipped so that the program can be
+# tried before the bank's index package is loaded (the index import deletes
+# them). They price every payment date from day 10 of the release month, where
+# the collection window of that month starts, to the end of the second month
+# after it, which takes the edital of the month before the release.
+SAMPLE_RELEASE_MONTH = (2026, 12)
+SAMPLE_MONTHS_AHEAD = 2
+# First due date the termination-guide sample prices: a part that fell due
+# earlier finds no row, as with a package that starts there.
+SAMPLE_FIRST_DUE_DATE = datetime.date(2025, 1, 1)
+# From this day of a month on a payment is priced by that month's edital,
+# before it by the previous month's (the calculation's rule since 21/07/2023).
+EDITAL_CHANGE_DAY = 21
+# The collection window a month offers starts on this day.
+COLLECTION_WINDOW_FIRST_DAY = 10
 
 
 def read_list(folder, name):
@@ -218,12 +244,266 @@ def business_days(src, dst):
     write_text(dst, "050_QDVTBT15_DIA_UTIL.sql", out.getvalue())
 
 
+# ---------------------------------------------------------------------------
+# Sample index tables
+
+
+def add_months(first_of_month, months):
+    index = first_of_month.year * 12 + first_of_month.month - 1 + months
+    return datetime.date(index // 12, index % 12 + 1, 1)
+
+
+def edital_of(payment):
+    """The edital whose tables price a payment date."""
+    first = payment.replace(day=1)
+    return first if payment.day >= EDITAL_CHANGE_DAY else add_months(first, -1)
+
+
+def sample_span():
+    """First and last payment date of the sample tables."""
+    release = datetime.date(SAMPLE_RELEASE_MONTH[0], SAMPLE_RELEASE_MONTH[1], 1)
+    first = release.replace(day=COLLECTION_WINDOW_FIRST_DAY)
+    last = add_months(release, SAMPLE_MONTHS_AHEAD + 1) - datetime.timedelta(days=1)
+    return first, last
+
+
+def sample_editais(first, last):
+    """(edital, first payment date, last payment date) of each sample edital."""
+    editais = []
+    edital = edital_of(first)
+    while edital <= edital_of(last):
+        start = max(first, edital.replace(day=EDITAL_CHANGE_DAY))
+        end = min(last, add_months(edital, 1).replace(day=EDITAL_CHANGE_DAY - 1))
+        editais.append((edital, start, end))
+        edital = add_months(edital, 1)
+    return editais
+
+
+SAMPLE_HEADER = (
+    "-- SAMPLE VALUES for demonstration and tests, not published indices. The\n"
+    "-- bank's tables arrive through the index import, which replaces this table\n"
+    "-- whole. Written by tools/make_reference_data.py; change the sample there.\n"
+    "--\n")
+
+
+def prorata_sample(dst):
+    first, last = sample_span()
+    editais = sample_editais(first, last)
+    window_end = add_months(first.replace(day=1), 1).replace(day=COLLECTION_WINDOW_FIRST_DAY - 1)
+    lines = "".join("--   edital %s: payment dates %s to %s\n" % e for e in editais)
+    text = SAMPLE_HEADER + (
+        "-- A row for every business day from {first} to {last}, under the edital\n"
+        "-- whose tables price that payment date: from day {change} of a month on that\n"
+        "-- month's edital, before it the previous month's:\n"
+        "{lines}"
+        "-- Only dates listed here can be chosen as the payment date of a collection,\n"
+        "-- and a payment date whose edital is not here finds no pro-rata factor.\n"
+        "--\n"
+        "-- Besides the factors, the program reads two things here:\n"
+        "-- - The collection window, which bounds the collection date of a payroll\n"
+        "--   file: from day {window} of the month of the table's first row to day {window_last}\n"
+        "--   of the next month. The rows go in in payment-date order, so the first\n"
+        "--   row is {first} and the window is the release month's, {first}\n"
+        "--   to {window_end}.\n"
+        "-- - The pro-rata edital date loaded at start: the first of the distinct\n"
+        "--   editais, which come back in date order, so {first_edital}. The\n"
+        "--   simplified table holds every edital listed here, so that a JAM\n"
+        "--   looked up under that date finds its rows.\n"
+        "--\n"
+        "-- The factors are per unit of remuneration and include the 8 % deposit\n"
+        "-- rate (the calculation scales them to the category's rate and to the\n"
+        "-- social contribution); d is the number of days from the edital to the\n"
+        "-- payment date, adding the pro-rata late interest of 0.5 % a month:\n"
+        "--   IN_ATRASO_MES     = 0.08 x (1.05  + 0.005 x d / 30)   paid in the month\n"
+        "--                       of the competence's edital: 5 % penalty\n"
+        "--   IN_ATRASO_1_MES   = 0.08 x (1.105 + 0.005 x d / 30)   one month late:\n"
+        "--                       10 % penalty and a month of interest\n"
+        "--   IN_ATRASO_2_MESES = 0.08 x (1.10  + 0.005 x d / 30)   two months or more:\n"
+        "--                       multiplied by the simplified index of the competence\n"
+        "--                       (QDVTBT17_INDICE_SIMPLIFICADO), which carries the months\n"
+        "\n"
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS\n"
+        "  DECLARE VARIABLE EDITAL DATE;\n"
+        "  DECLARE VARIABLE PAGAMENTO DATE;\n"
+        "  DECLARE VARIABLE DIAS INTEGER;\n"
+        "BEGIN\n"
+        "  FOR SELECT DT_UTIL FROM QDVTBT15_DIA_UTIL\n"
+        "      WHERE DT_UTIL BETWEEN '{first}' AND '{last}'\n"
+        "      ORDER BY DT_UTIL\n"
+        "      INTO :PAGAMENTO\n"
+        "  DO\n"
+        "  BEGIN\n"
+        "    EDITAL = PAGAMENTO - EXTRACT(DAY FROM PAGAMENTO) + 1;\n"
+        "    IF (EXTRACT(DAY FROM PAGAMENTO) < {change}) THEN\n"
+        "      EDITAL = DATEADD(-1 MONTH TO EDITAL);\n"
+        "    DIAS = PAGAMENTO - EDITAL;\n"
+        "    INSERT INTO QDVTBT18_INDICE_PRORATA\n"
+        "      (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA,\n"
+        "       IN_ATRASO_MES, IN_ATRASO_1_MES, IN_ATRASO_2_MESES)\n"
+        "    VALUES\n"
+        "      (:EDITAL, :PAGAMENTO,\n"
+        "       0.08e0 * (1.05e0 + 0.005e0 * :DIAS / 30e0),\n"
+        "       0.08e0 * (1.105e0 + 0.005e0 * :DIAS / 30e0),\n"
+        "       0.08e0 * (1.10e0 + 0.005e0 * :DIAS / 30e0));\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ; ^\n").format(
+            first=first, last=last, change=EDITAL_CHANGE_DAY, lines=lines,
+            window=COLLECTION_WINDOW_FIRST_DAY,
+            window_last=COLLECTION_WINDOW_FIRST_DAY - 1, window_end=window_end,
+            first_edital=editais[0][0])
+    write_text(dst, "051_QDVTBT18_INDICE_PRORATA.sql", text)
+
+
+def simplified_sample(dst):
+    first, last = sample_span()
+    editais = ", ".join(str(e[0]) for e in sample_editais(first, last))
+    text = SAMPLE_HEADER + (
+        "-- For each edital of the sample pro-rata table (QDVTBT18_INDICE_PRORATA,\n"
+        "-- loaded before this file: {editais}),\n"
+        "-- one row per competence from 07/1994 to the edital's month. Competences\n"
+        "-- before the Real are not covered: a lookup for them finds no row.\n"
+        "--\n"
+        "-- k is the number of months from the competence to the edital. Each option\n"
+        "-- period earns its own monthly JAM rate r, so that the column chosen by the\n"
+        "-- worker's option date is visible in the results:\n"
+        "--   1967: 0.50 %   1968: 0.49 %   1969: 0.48 %   1970: 0.47 %\n"
+        "--   up to 22/09/1971: 0.46 %      from 23/09/1971: 0.30 %\n"
+        "-- and for each period:\n"
+        "--   IN_JAM_OPCAO_x              = (1 + r)^k - 1\n"
+        "--   simplified column 1         = (1 + r)^k x (1 + 0.005 x k)\n"
+        "--   simplified column 2         = (1 + r)^k x (1 + 0.005 x (k - 0.5)), at\n"
+        "--                                 least (1 + r)^k: a payment before day 10\n"
+        "--                                 owes half a month less late interest.\n"
+        "-- The simplified index multiplies the two-months pro-rata factor\n"
+        "-- (QDVTBT18_INDICE_PRORATA), so it is at least 1 + JAM and the late\n"
+        "-- penalty of a part never comes out negative.\n"
+        "\n"
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS\n"
+        "  DECLARE VARIABLE EDITAL DATE;\n"
+        "  DECLARE VARIABLE COMPETENCIA DATE;\n"
+        "  DECLARE VARIABLE K INTEGER;\n"
+        "  DECLARE VARIABLE ATRASO1 DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE ATRASO2 DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE F67 DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE F68 DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE F69 DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE F70 DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE FATE DOUBLE PRECISION;\n"
+        "  DECLARE VARIABLE FMAIOR DOUBLE PRECISION;\n"
+        "BEGIN\n"
+        "  FOR SELECT DISTINCT DT_EDITAL_PRORATA FROM QDVTBT18_INDICE_PRORATA\n"
+        "      ORDER BY DT_EDITAL_PRORATA\n"
+        "      INTO :EDITAL\n"
+        "  DO\n"
+        "  BEGIN\n"
+        "    COMPETENCIA = '1994-07-01';\n"
+        "    WHILE (COMPETENCIA <= EDITAL) DO\n"
+        "    BEGIN\n"
+        "      K = (EXTRACT(YEAR FROM EDITAL) - EXTRACT(YEAR FROM COMPETENCIA)) * 12\n"
+        "          + EXTRACT(MONTH FROM EDITAL) - EXTRACT(MONTH FROM COMPETENCIA);\n"
+        "      ATRASO1 = 1e0 + 0.005e0 * K;\n"
+        "      ATRASO2 = MAXVALUE(1e0, 1e0 + 0.005e0 * (K - 0.5e0));\n"
+        "      F67 = POWER(1.0050e0, K);\n"
+        "      F68 = POWER(1.0049e0, K);\n"
+        "      F69 = POWER(1.0048e0, K);\n"
+        "      F70 = POWER(1.0047e0, K);\n"
+        "      FATE = POWER(1.0046e0, K);\n"
+        "      FMAIOR = POWER(1.0030e0, K);\n"
+        "      INSERT INTO QDVTBT17_INDICE_SIMPLIFICADO\n"
+        "        (DT_EDITAL_SIMPLIFICADO, DT_COMPETENCIA_SIMPLIFICADO,\n"
+        "         IN_JAM_OPCAO_67, IN_JAM_OPCAO_68, IN_JAM_OPCAO_69, IN_JAM_OPCAO_70,\n"
+        "         IN_JAM_OPCAO_ATE_0971, IN_JAM_OPCAO_MAIOR_0971,\n"
+        "         IN_SIMPLIFICADO_1_OPCAO_67, IN_SIMPLIFICADO_2_OPCAO_67,\n"
+        "         IN_SIMPLIFICADO_1_OPCAO_68, IN_SIMPLIFICADO_2_OPCAO_68,\n"
+        "         IN_SIMPLIFICADO_1_OPCAO_69, IN_SIMPLIFICADO_2_OPCAO_69,\n"
+        "         IN_SIMPLIFICADO_1_OPCAO_70, IN_SIMPLIFICADO_2_OPCAO_70,\n"
+        "         IN_SMPLO_1_OPCAO_ATE_0971, IN_SMPLO_2_OPCAO_ATE_0971,\n"
+        "         IN_SMPLO_1_OPCAO_MAIOR_0971, IN_SMPLO_2_OPCAO_MAIOR_0971)\n"
+        "      VALUES\n"
+        "        (:EDITAL, :COMPETENCIA,\n"
+        "         :F67 - 1, :F68 - 1, :F69 - 1, :F70 - 1, :FATE - 1, :FMAIOR - 1,\n"
+        "         :F67 * :ATRASO1, :F67 * :ATRASO2,\n"
+        "         :F68 * :ATRASO1, :F68 * :ATRASO2,\n"
+        "         :F69 * :ATRASO1, :F69 * :ATRASO2,\n"
+        "         :F70 * :ATRASO1, :F70 * :ATRASO2,\n"
+        "         :FATE * :ATRASO1, :FATE * :ATRASO2,\n"
+        "         :FMAIOR * :ATRASO1, :FMAIOR * :ATRASO2);\n"
+        "      COMPETENCIA = DATEADD(1 MONTH TO COMPETENCIA);\n"
+        "    END\n"
+        "  END\n"
+        "END^\n"
+        "SET TERM ; ^\n").format(editais=editais)
+    write_text(dst, "052_QDVTBT17_INDICE_SIMPLIFICADO.sql", text)
+
+
+def guide_sample(dst):
+    text = SAMPLE_HEADER + (
+        "-- For every row of the sample pro-rata table (QDVTBT18_INDICE_PRORATA,\n"
+        "-- loaded before this file), under its edital and payment date, one row for\n"
+        "-- every business day from {first_due} that lies before that payment date\n"
+        "-- as the due date: the index is only looked up for a part paid after its\n"
+        "-- due date, and the due date is first moved back to a business day.\n"
+        "--\n"
+        "-- With k = the number of months from the due date's month to the edital,\n"
+        "-- plus two (a part's competence is at most two months before its due date),\n"
+        "-- and n = the days from the due date to the payment date:\n"
+        "--   factor                     = 1.005^k x (1.10 + 0.005 x n / 30)\n"
+        "--   VR_INDICE                  = 0.08 x factor   (per unit of remuneration,\n"
+        "--                                8 % deposit rate included)\n"
+        "--   VR_INDICE_MULTA_RESCISORIA = 0.40 x factor   (per unit of fine base,\n"
+        "--                                40 % fine included, terminations from 2020)\n"
+        "-- 1.005^k is at least the JAM of any option period for the part's competence\n"
+        "-- and 1.10 adds the 10 % late penalty, so no late amount comes out negative.\n"
+        "\n"
+        "SET TERM ^ ;\n"
+        "EXECUTE BLOCK AS\n"
+        "  DECLARE VARIABLE EDITAL DATE;\n"
+        "  DECLARE VARIABLE PAGAMENTO DATE;\n"
+        "  DECLARE VARIABLE VENCIMENTO DATE;\n"
+        "  DECLARE VARIABLE FATOR DOUBLE PRECISION;\n"
+        "BEGIN\n"
+        "  FOR SELECT DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA FROM QDVTBT18_INDICE_PRORATA\n"
+        "      ORDER BY DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA\n"
+        "      INTO :EDITAL, :PAGAMENTO\n"
+        "  DO\n"
+        "    FOR SELECT DT_UTIL FROM QDVTBT15_DIA_UTIL\n"
+        "        WHERE DT_UTIL >= '{first_due}' AND DT_UTIL < :PAGAMENTO\n"
+        "        ORDER BY DT_UTIL\n"
+        "        INTO :VENCIMENTO\n"
+        "    DO\n"
+        "    BEGIN\n"
+        "      FATOR = POWER(1.005e0, (EXTRACT(YEAR FROM EDITAL) - EXTRACT(YEAR FROM VENCIMENTO)) * 12\n"
+        "                           + EXTRACT(MONTH FROM EDITAL) - EXTRACT(MONTH FROM VENCIMENTO) + 2)\n"
+        "              * (1.10e0 + 0.005e0 * (PAGAMENTO - VENCIMENTO) / 30e0);\n"
+        "      INSERT INTO QDVTBT16_INDICE_GUIA_RESCISORIA\n"
+        "        (DT_EDITAL_GUIA, DT_VENCIMENTO, DT_RCLTO_INDICE_RESCISORIA,\n"
+        "         VR_INDICE, VR_INDICE_MULTA_RESCISORIA)\n"
+        "      VALUES\n"
+        "        (:EDITAL, :VENCIMENTO, :PAGAMENTO, 0.08e0 * :FATOR, 0.40e0 * :FATOR);\n"
+        "    END\n"
+        "END^\n"
+        "SET TERM ; ^\n").format(first_due=SAMPLE_FIRST_DUE_DATE)
+    write_text(dst, "053_QDVTBT16_INDICE_GUIA_RESCISORIA.sql", text)
+
+
+def sample_indexes(dst):
+    prorata_sample(dst)
+    simplified_sample(dst)
+    guide_sample(dst)
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     src = sys.argv[1]
     dst = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), os.pardir)
+    if src == "--sample-indexes":
+        sample_indexes(dst)
+        return
     fpas(src, dst)
     cnae(src, dst)
     cbo(src, dst)
@@ -231,6 +511,7 @@ def main():
     institutions(src, dst)
     rates(dst)
     business_days(src, dst)
+    sample_indexes(dst)
 
 
 if __name__ == "__main__":
