@@ -3,13 +3,18 @@
 #include "shell/Cp1252.h"
 #include "shell/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +34,29 @@ IMaster* Master()
     return master;
 }
 
+QString DatabaseHeldElsewhereMessage()
+{
+    return QStringLiteral("A base de dados está aberta por outro programa que não permite o uso compartilhado "
+                          "(uma versão anterior do ZOLT Eletrônica ou um servidor de banco de dados). Feche esse "
+                          "programa e tente novamente.");
+}
+
+// True when the status vector carries the engine error code anywhere (the
+// code that matters is often a secondary one, under a generic I/O error).
+bool HasErrorCode(const intptr_t* v, intptr_t wanted)
+{
+    if (v == nullptr)
+        return false;
+    while (*v != isc_arg_end) {
+        const intptr_t kind = v[0];
+        if (kind == isc_arg_gds && v[1] == wanted)
+            return true;
+        // Every argument is one word except the counted string, which has two.
+        v += kind == isc_arg_cstring ? 3 : 2;
+    }
+    return false;
+}
+
 // Status holder that turns an engine error into EDatabaseError.
 class Status {
 public:
@@ -46,7 +74,10 @@ public:
         Master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, &wrapper_);
         const intptr_t* errors = wrapper_.getErrors();
         const long code = errors && errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
+        const bool heldElsewhere = HasErrorCode(errors, isc_already_opened);
         wrapper_.init();
+        if (heldElsewhere)
+            throw EDatabaseError(DatabaseHeldElsewhereMessage(), isc_already_opened);
         throw EDatabaseError(QString::fromUtf8(buffer), code);
     }
 
@@ -227,17 +258,124 @@ struct TIbxUtils::Engine {
     ITransaction* transaction = nullptr;
 };
 
+namespace {
+
+// The installed engine's root folder (plugins, messages, character sets), next
+// to the client library the program was linked with.
+QString InstalledEngineRoot()
+{
+    QStringList candidates;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&fb_get_master_interface), &info) != 0 && info.dli_fname != nullptr) {
+        const QString libDir = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
+        candidates << libDir + QStringLiteral("/firebird/3.0");
+    }
+#ifdef ZOLT_FIREBIRD_ROOT
+    candidates << QStringLiteral(ZOLT_FIREBIRD_ROOT);
+#endif
+    for (const QString& root : candidates)
+        if (QFileInfo::exists(root + QStringLiteral("/firebird.msg")) && QFileInfo(root + QStringLiteral("/plugins")).isDir())
+            return QFileInfo(root).canonicalFilePath();
+    return QString();
+}
+
+// What our engine root changes in the installed configuration. The engine
+// embedded in a process takes a database file for itself alone by default, so
+// the window program and a zolt-cli run on the same program folder would lock
+// each other out; in this mode every process that opens the file coordinates
+// through the lock files of the shared lock folder instead.
+const QByteArray kEngineConfig =
+    "# Written by the program: every process that opens a program folder's\n"
+    "# database shares it through the lock folder.\n"
+    "ServerMode = SuperClassic\n";
+
+// The character-set module is only accepted from a real file under the root
+// (a link to it is refused and WIN1252 then "is not installed"), so its
+// folder is copied: each file under a temporary name, then renamed, so that a
+// process starting meanwhile never sees half a file.
+bool CopyFolderFiles(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo& source : QDir(from).entryInfoList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QString target = to + QLatin1Char('/') + source.fileName();
+        const QFileInfo existing(target);
+        if (existing.isFile() && !existing.isSymLink() && existing.size() == source.size() &&
+            existing.lastModified() >= source.lastModified())
+            continue;
+        const QString partial = target + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+        QFile::remove(partial);
+        if (!QFile::copy(source.absoluteFilePath(), partial))
+            return false;
+        if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+            QFile::remove(partial);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A root folder of our own for the embedded engine: the installed engine's
+// files linked in, and our configuration. Several processes may build it at
+// the same time; every step tolerates finding another's work already done.
+bool PrepareEngineRoot(const QString& root, const QString& installed)
+{
+    if (!QDir().mkpath(root))
+        return false;
+    const QFileInfoList entries =
+        QDir(installed).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName() == QStringLiteral("firebird.conf"))
+            continue;
+        if (entry.fileName() == QStringLiteral("intl")) {
+            if (!CopyFolderFiles(entry.absoluteFilePath(), root + QStringLiteral("/intl")))
+                return false;
+            continue;
+        }
+        const QString link = root + QLatin1Char('/') + entry.fileName();
+        const QString target = entry.absoluteFilePath();
+        const QFileInfo current(link);
+        if (current.isSymLink() && current.symLinkTarget() == target)
+            continue;
+        if (current.exists() || current.isSymLink())
+            QFile::remove(link);
+        if (!QFile::link(target, link) && QFileInfo(link).symLinkTarget() != target)
+            return false;
+    }
+    const QString conf = root + QStringLiteral("/firebird.conf");
+    QFile existing(conf);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == kEngineConfig)
+        return true;
+    existing.close();
+    QSaveFile out(conf);
+    if (!out.open(QIODevice::WriteOnly) || out.write(kEngineConfig) != kEngineConfig.size())
+        return false;
+    return out.commit();
+}
+
+}  // namespace
+
 void PrepareEmbeddedEngine()
 {
     static const bool prepared = [] {
         // The engine's lock files default to a shared folder under /tmp that
         // belongs to whoever ran first; a per-user folder keeps two users of
-        // the same machine from locking each other out.
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
-            const QString folder = QDir::tempPath() + QStringLiteral("/zolt-firebird-%1").arg(getuid());
-            QDir().mkpath(folder);
-            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
+        // the same machine from locking each other out. Every process of the
+        // user meets the others there.
+        QString lockFolder = qEnvironmentVariable("FIREBIRD_LOCK");
+        if (lockFolder.isEmpty()) {
+            lockFolder = QDir::tempPath() + QStringLiteral("/zolt-firebird-%1").arg(getuid());
+            QDir().mkpath(lockFolder);
+            QFile::setPermissions(lockFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("FIREBIRD_LOCK", lockFolder.toLocal8Bit());
+        }
+        // An engine root set from outside (FIREBIRD) is the administrator's
+        // choice and is kept as it is.
+        if (qEnvironmentVariableIsEmpty("FIREBIRD")) {
+            const QString installed = InstalledEngineRoot();
+            const QString root = lockFolder + QStringLiteral("/engine");
+            if (!installed.isEmpty() && PrepareEngineRoot(root, installed))
+                qputenv("FIREBIRD", root.toLocal8Bit());
         }
         return true;
     }();

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <cstdio>
 
 namespace {
 const QString kUserMessage = QStringLiteral("Ocorreu um erro ao tentar acessar o banco de dados.");
@@ -33,17 +34,28 @@ QString ErrorLogEntry(const std::exception& error, const UiContext& context, con
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void HandleApplicationException(const std::exception& error)
+void AppendErrorLog(const std::exception& error)
 {
+    QString entry;
     try {
         const auto& hook = ActiveUiContext();
         const UiContext context = hook ? hook() : UiContext{};
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        entry = ErrorLogEntry(error, context, stamp);
         QFile log(ProgramPath(QStringLiteral("LogErro.log")));
-        if (log.open(QIODevice::Append))
-            log.write(cp1252::Encode(ErrorLogEntry(error, context, stamp)));
+        if (log.open(QIODevice::Append) && log.write(cp1252::Encode(entry)) >= 0 && log.flush())
+            return;
     } catch (...) {
-        // The user is told below whether or not the log could be written.
+        // Falls through to standard error.
     }
+    const QByteArray text = (entry.isEmpty() ? ExceptionMessage(error) : entry).toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+    std::fputc('\n', stderr);
+}
+
+void HandleApplicationException(const std::exception& error)
+{
+    AppendErrorLog(error);
+    // The user is told whether or not the log could be written.
     Interaction().SystemMessageBox(kUserMessage, QStringLiteral("ZOLT Eletrônica"), DialogKind::Error);
 }

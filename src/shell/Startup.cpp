@@ -31,14 +31,13 @@ bool OpenDatabase()
         gDatabase = std::make_unique<TIbxUtils>();
         global::SetDatabase(gDatabase.get());
 
-        const QString configPath = ProgramPath(QStringLiteral("ZOLC.ini"));
-        if (!QFileInfo::exists(configPath)) {
+        const std::optional<QStringList> lines = ReadConfigLines(ProgramPath(QStringLiteral("ZOLC.ini")));
+        if (!lines) {
             Interaction().SystemMessageBox(QStringLiteral("Arquivo ZOLC.ini não existente."),
                                            QStringLiteral("ZOLT Eletrônica - Arquivo não encontrado"),
                                            DialogKind::Error);
             return false;
         }
-        const QStringList lines = ReadConfigLines(configPath);
 
         gDatabase->DatabasePath = ProgramPath(QStringLiteral("BD/ZOLT.FDB"));
         gDatabase->UserName = QStringLiteral("SYSDBA");
@@ -48,7 +47,7 @@ bool OpenDatabase()
         global::LoadProRataEditalDate();
         global::LoadPaymentDate();
 
-        const ZolcConfig config = ZolcConfig::FromLines(lines);
+        const ZolcConfig config = ZolcConfig::FromLines(*lines);
         global::SetGravaArquivo(config.gravaArquivo);
         gDatabase->SetLogSQL(config.logSql);
         return true;

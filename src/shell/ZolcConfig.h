@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Settings of "ZOLC.ini". The file is not a sectioned initialisation file:
 // every line is tested on its own for each key (a line belongs to a key when
@@ -15,6 +16,9 @@ struct ZolcConfig {
     static ZolcConfig FromLines(const QStringList& lines);
 };
 
-// The lines of a configuration file as read from disk (Windows-1252, CR LF or
-// LF line ends). Raises Exception when the file cannot be read.
-QStringList ReadConfigLines(const QString& path);
+// The lines of a configuration file as read from disk (Windows-1252; lines end
+// with CR LF, LF or a lone CR). Nothing when the path is not a regular file
+// (missing, a folder, a named pipe, a device): such a file is treated as
+// missing and is never opened, so a pipe cannot stall the start. Raises
+// Exception when a regular file cannot be read.
+std::optional<QStringList> ReadConfigLines(const QString& path);

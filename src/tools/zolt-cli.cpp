@@ -3,6 +3,7 @@
 //
 //   zolt-cli [--home DIR] simulate --payment-date DD/MM/YYYY
 //            [--employer TYPE:INSCRIPTION] [--pis PIS] [--json]
+//   zolt-cli --help | --version
 //
 // "simulate" computes every bond that has termination data (or the selected
 // ones) at the payment date without storing anything, and prints the four
@@ -19,6 +20,7 @@
 #include "shell/TerminationSignals.h"
 #include "shell/unGlobal.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -29,11 +31,38 @@
 
 namespace {
 
+// Exit status, as scripts rely on it.
+constexpr int kOperationFailed = 1;
 constexpr int kUsageError = 2;
-constexpr int kDatabaseError = 1;
+constexpr int kDatabaseError = 3;
 
 const char* const kUsage =
-    "uso: zolt-cli [--home PASTA] simulate --payment-date DD/MM/AAAA [--employer TIPO:INSCRICAO] [--pis PIS] [--json]\n";
+    "uso: zolt-cli [--home PASTA] COMANDO [OPÇÕES]\n"
+    "\n"
+    "Executa as operações do ZOLT Eletrônica sem janelas, na pasta do programa\n"
+    "(--home PASTA, senão $ZOLT_HOME, senão a pasta do programa).\n"
+    "\n"
+    "Comandos:\n"
+    "  simulate --payment-date DD/MM/AAAA [--employer TIPO:INSCRICAO] [--pis PIS] [--json]\n"
+    "      calcula as quatro parcelas de cada vínculo com dados de rescisão, sem gravar nada\n"
+    "\n"
+    "Opções gerais:\n"
+    "  --home PASTA   pasta do programa (antes ou depois do comando)\n"
+    "  --help         esta ajuda; COMANDO --help mostra a ajuda do comando\n"
+    "  --version      versão do programa\n"
+    "\n"
+    "Situação de saída: 0 concluído; 1 operação recusada ou com falha; 2 uso incorreto;\n"
+    "3 a base de dados não pôde ser aberta.\n";
+
+const char* const kSimulateUsage =
+    "uso: zolt-cli [--home PASTA] simulate --payment-date DD/MM/AAAA [--employer TIPO:INSCRICAO] [--pis PIS] [--json]\n"
+    "\n"
+    "Calcula, sem gravar nada, as quatro parcelas de cada vínculo com dados de rescisão\n"
+    "(ou dos selecionados) na data de pagamento.\n"
+    "  --payment-date DD/MM/AAAA   data de pagamento\n"
+    "  --employer TIPO:INSCRICAO   só os vínculos deste empregador (1 = CNPJ, 2 = CEI)\n"
+    "  --pis PIS                   só os vínculos deste PIS\n"
+    "  --json                      resultado em JSON\n";
 
 struct Options {
     TDateTime payment = TDateTime::Null();
@@ -42,9 +71,9 @@ struct Options {
     bool json = false;
 };
 
-int Usage(const QString& problem)
+int Usage(const QString& problem, const char* usage)
 {
-    std::fprintf(stderr, "zolt-cli: %s\n%s", problem.toUtf8().constData(), kUsage);
+    std::fprintf(stderr, "zolt-cli: %s\n%s", problem.toUtf8().constData(), usage);
     return kUsageError;
 }
 
@@ -96,16 +125,28 @@ QString Json(const QList<BondResult>& results)
                               Amount(p.contribution), Amount(p.contributionPenalty), Amount(p.base),
                               Amount(p.accrued));
         }
-        bonds << QStringLiteral("{\"employer_type\":%1,\"employer\":%2,\"pis\":%3,\"category\":%4,\"admission\":%5,"
-                                "\"success\":%6,\"error_code\":%7,\"balance_jam\":%8,\"fine_base\":%9,\"total\":%10,"
-                                "\"parts\":[%11]}")
-                     .arg(QString::number(r.key.employerType),
-                          JsonString(PadLeftZeros(QString::number(r.key.employerInscription),
-                                                  r.key.employerType == 2 ? 12 : 14)),
-                          JsonString(PadLeftZeros(QString::number(r.key.pis), 11)), QString::number(r.key.category),
-                          JsonString(DateText(r.key.admission)), QLatin1String(r.success ? "true" : "false"),
-                          QString::number(r.errorCode), Amount(r.balanceJam), Amount(r.fineBase))
-                     .arg(Amount(r.total), parts.join(QLatin1Char(',')));
+        // One substitution pass: text put in by one arg() must never be read
+        // as a placeholder by the next.
+        const QStringList values = {
+            QString::number(r.key.employerType),
+            JsonString(PadLeftZeros(QString::number(r.key.employerInscription), r.key.employerType == 2 ? 12 : 14)),
+            JsonString(PadLeftZeros(QString::number(r.key.pis), 11)),
+            QString::number(r.key.category),
+            JsonString(DateText(r.key.admission)),
+            QLatin1String(r.success ? "true" : "false"),
+            QString::number(r.errorCode),
+            Amount(r.balanceJam),
+            Amount(r.fineBase),
+            Amount(r.total),
+            QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']'),
+        };
+        static const char* const names[] = {"employer_type", "employer", "pis",       "category",
+                                            "admission",     "success",  "error_code", "balance_jam",
+                                            "fine_base",     "total",    "parts"};
+        QStringList fields;
+        for (std::size_t k = 0; k < std::size(names); ++k)
+            fields << QLatin1Char('"') + QLatin1String(names[k]) + QStringLiteral("\":") + values[static_cast<int>(k)];
+        bonds << QLatin1Char('{') + fields.join(QLatin1Char(',')) + QLatin1Char('}');
     }
     return QStringLiteral("{\"bonds\":[") + bonds.join(QLatin1Char(',')) + QStringLiteral("]}\n");
 }
@@ -142,8 +183,7 @@ QList<BondResult> Simulate(const Options& o)
     QString where;
     if (o.employer)
         where += QStringLiteral(" AND V.NU_TIPO_INSO_EMPRA = %1 AND V.NU_INSCRICAO = %2")
-                     .arg(o.employer->first)
-                     .arg(o.employer->second);
+                     .arg(QString::number(o.employer->first), QString::number(o.employer->second));
     if (o.pis > 0)
         where += QStringLiteral(" AND V.NU_PIS = %1").arg(o.pis);
     auto keys = global::Db().Select(
@@ -174,58 +214,76 @@ QList<BondResult> Simulate(const Options& o)
     return results;
 }
 
-int Run(const QStringList& args)
+// What the user asked for on the command line, parsed. The parser's own help
+// text is English; ours is in Portuguese, like everything the program says.
+std::optional<Options> ParseSimulate(const QStringList& arguments, int& status)
 {
-    int i = 1;
-    if (i < args.size() && args[i] == QStringLiteral("--home")) {
-        if (i + 1 >= args.size())
-            return Usage(QStringLiteral("--home sem pasta"));
-        qputenv("ZOLT_HOME", args[i + 1].toUtf8());
-        ResetProgramFolder();
-        i += 2;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption payment(QStringLiteral("payment-date"), QString(), QStringLiteral("data"));
+    const QCommandLineOption employer(QStringLiteral("employer"), QString(), QStringLiteral("empregador"));
+    const QCommandLineOption pis(QStringLiteral("pis"), QString(), QStringLiteral("pis"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    parser.addOptions({help, payment, employer, pis, json});
+    if (!parser.parse(QStringList{QStringLiteral("zolt-cli")} + arguments)) {
+        status = Usage(parser.errorText(), kSimulateUsage);
+        return std::nullopt;
     }
-    if (i >= args.size() || args[i] != QStringLiteral("simulate"))
-        return Usage(i >= args.size() ? QStringLiteral("falta o comando") : QStringLiteral("comando desconhecido: ") + args[i]);
+    if (parser.isSet(help)) {
+        std::fputs(kSimulateUsage, stdout);
+        status = 0;
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        status = Usage(QStringLiteral("argumento inesperado: ") + parser.positionalArguments().first(), kSimulateUsage);
+        return std::nullopt;
+    }
     Options o;
-    for (++i; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (a == QStringLiteral("--json")) {
-            o.json = true;
-        } else if (a == QStringLiteral("--payment-date")) {
-            const auto v = value();
-            if (!v || !QRegularExpression(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$")).match(*v).hasMatch() ||
-                !ParseDate(*v).IsSet())
-                return Usage(QStringLiteral("data de pagamento inválida: ") + v.value_or(QString()));
-            o.payment = ParseDate(*v);
-        } else if (a == QStringLiteral("--employer")) {
-            const auto v = value();
-            const QStringList parts = v ? v->split(QLatin1Char(':')) : QStringList();
-            const int type = parts.size() == 2 ? ToInt(parts[0]) : 0;
-            const qint64 inscription = parts.size() == 2 ? ToInt64(DigitsOnly(parts[1])) : 0;
-            if ((type != 1 && type != 2) || inscription <= 0)
-                return Usage(QStringLiteral("empregador inválido (use TIPO:INSCRICAO, tipo 1 ou 2): ") +
-                             v.value_or(QString()));
-            o.employer = std::make_pair(type, inscription);
-        } else if (a == QStringLiteral("--pis")) {
-            const auto v = value();
-            const qint64 pis = v ? ToInt64(DigitsOnly(*v)) : 0;
-            if (pis <= 0)
-                return Usage(QStringLiteral("PIS inválido: ") + v.value_or(QString()));
-            o.pis = pis;
-        } else {
-            return Usage(QStringLiteral("opção desconhecida: ") + a);
+    o.json = parser.isSet(json);
+    if (!parser.isSet(payment)) {
+        status = Usage(QStringLiteral("falta --payment-date"), kSimulateUsage);
+        return std::nullopt;
+    }
+    const QString date = parser.value(payment);
+    if (!QRegularExpression(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$")).match(date).hasMatch() ||
+        !ParseDate(date).IsSet()) {
+        status = Usage(QStringLiteral("data de pagamento inválida: ") + date, kSimulateUsage);
+        return std::nullopt;
+    }
+    o.payment = ParseDate(date);
+    if (parser.isSet(employer)) {
+        const QString v = parser.value(employer);
+        const QStringList parts = v.split(QLatin1Char(':'));
+        const int type = parts.size() == 2 ? ToInt(parts[0]) : 0;
+        const qint64 inscription = parts.size() == 2 ? ToInt64(DigitsOnly(parts[1])) : 0;
+        if ((type != 1 && type != 2) || inscription <= 0) {
+            status = Usage(QStringLiteral("empregador inválido (use TIPO:INSCRICAO, tipo 1 ou 2): ") + v,
+                           kSimulateUsage);
+            return std::nullopt;
+        }
+        o.employer = std::make_pair(type, inscription);
+    }
+    if (parser.isSet(pis)) {
+        const QString v = parser.value(pis);
+        o.pis = ToInt64(DigitsOnly(v));
+        if (o.pis <= 0) {
+            status = Usage(QStringLiteral("PIS inválido: ") + v, kSimulateUsage);
+            return std::nullopt;
         }
     }
-    if (!o.payment.IsSet())
-        return Usage(QStringLiteral("falta --payment-date"));
+    return o;
+}
+
+int RunSimulate(const QStringList& arguments)
+{
+    int status = 0;
+    const std::optional<Options> o = ParseSimulate(arguments, status);
+    if (!o)
+        return status;
 
     const QString path = ProgramPath(QStringLiteral("BD/ZOLT.FDB"));
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo(path).isFile()) {
         std::fprintf(stderr, "zolt-cli: base de dados não encontrada: %s\n", path.toUtf8().constData());
         return kDatabaseError;
     }
@@ -235,18 +293,62 @@ int Run(const QStringList& args)
     db.Password = QStringLiteral("plinkerow");
     try {
         db.Connect();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zolt-cli: %s\n", ExceptionMessage(e).toUtf8().constData());
+        return kDatabaseError;
+    }
+    try {
         global::SetDatabase(&db);
         global::LoadProRataEditalDate();
-        const QList<BondResult> results = Simulate(o);
-        const QByteArray out = (o.json ? Json(results) : Text(results)).toUtf8();
+        const QList<BondResult> results = Simulate(*o);
+        const QByteArray out = (o->json ? Json(results) : Text(results)).toUtf8();
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zolt-cli: %s\n", ExceptionMessage(e).toUtf8().constData());
         global::SetDatabase(nullptr);
-        return kDatabaseError;
+        return kOperationFailed;
     }
     global::SetDatabase(nullptr);
     return 0;
+}
+
+int Run(const QStringList& args)
+{
+    // --home may stand before or after the command.
+    QStringList rest;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QStringLiteral("--home") || a.startsWith(QStringLiteral("--home="))) {
+            QString home;
+            if (a == QStringLiteral("--home")) {
+                if (i + 1 >= args.size())
+                    return Usage(QStringLiteral("--home sem pasta"), kUsage);
+                home = args[++i];
+            } else {
+                home = a.mid(7);
+            }
+            if (home.isEmpty())
+                return Usage(QStringLiteral("--home sem pasta"), kUsage);
+            qputenv("ZOLT_HOME", home.toUtf8());
+            ResetProgramFolder();
+        } else {
+            rest << a;
+        }
+    }
+    if (rest.isEmpty())
+        return Usage(QStringLiteral("falta o comando"), kUsage);
+    const QString command = rest.takeFirst();
+    if (command == QStringLiteral("--help") || command == QStringLiteral("-h") || command == QStringLiteral("help")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == QStringLiteral("--version")) {
+        std::printf("zolt-cli %s\n", ZOLT_VERSION);
+        return 0;
+    }
+    if (command == QStringLiteral("simulate"))
+        return RunSimulate(rest);
+    return Usage(QStringLiteral("comando desconhecido: ") + command, kUsage);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -98,20 +99,43 @@ QMessageBox* QtInteraction::BuildMessageDialog(const QString& text, DialogKind k
     return box;
 }
 
+namespace {
+
+// Boxes are widgets and live on the interface thread only; a background
+// operation's message waits there for the user's answer, like any modal box.
+template <typename Show>
+auto OnInterfaceThread(Show&& show)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread())
+        return show();
+    decltype(show()) result{};
+    QMetaObject::invokeMethod(
+        app, [&] { result = show(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+}  // namespace
+
 int QtInteraction::MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton)
 {
-    std::unique_ptr<QMessageBox> box(BuildMessageDialog(text, kind, buttonSet, defaultButton));
-    box->exec();
-    const QAbstractButton* clicked = box->clickedButton();
-    if (clicked == nullptr)
-        return results::kCancel;
-    return clicked->property("zoltResult").toInt();
+    return OnInterfaceThread([&] {
+        std::unique_ptr<QMessageBox> box(BuildMessageDialog(text, kind, buttonSet, defaultButton));
+        box->exec();
+        const QAbstractButton* clicked = box->clickedButton();
+        if (clicked == nullptr)
+            return results::kCancel;
+        return clicked->property("zoltResult").toInt();
+    });
 }
 
 void QtInteraction::SystemMessageBox(const QString& text, const QString& caption, DialogKind icon)
 {
-    QMessageBox box(IconOf(icon), caption, text, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("SystemMessageBox"));
-    CentreOnScreen(&box);
-    box.exec();
+    OnInterfaceThread([&] {
+        QMessageBox box(IconOf(icon), caption, text, QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("SystemMessageBox"));
+        CentreOnScreen(&box);
+        box.exec();
+        return 0;
+    });
 }

@@ -11,6 +11,12 @@
 #include "ui/uPrincipal.h"
 
 #include <QCryptographicHash>
+#include <QDialog>
+#include <QDir>
+#include <QMutex>
+#include <QSet>
+#include <QThread>
+#include <QWindow>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -54,19 +60,23 @@ void ZoltApplication::ReleaseSingleInstance()
     lock_ = nullptr;
 }
 
-bool ZoltApplication::ClaimSingleInstance()
+ZoltApplication::Claim ZoltApplication::ClaimSingleInstance()
 {
     ReleaseSingleInstance();
     lock_ = new QLockFile(ProgramPath(QStringLiteral("zolt.lock")));
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(100)) {
+        // Only a lock held by a live process means another copy; a lock that
+        // cannot even be created says nothing about other copies.
+        if (lock_->error() != QLockFile::LockFailedError)
+            return Claim::FolderRefused;
         QLocalSocket socket;
         socket.connectToServer(SingleInstanceServerName());
         if (socket.waitForConnected(1000)) {
             socket.write("raise");
             socket.waitForBytesWritten(1000);
         }
-        return false;
+        return Claim::OtherCopyRuns;
     }
     server_ = new QLocalServer();
     QLocalServer::removeServer(SingleInstanceServerName());
@@ -78,7 +88,7 @@ bool ZoltApplication::ClaimSingleInstance()
             }
         });
     }
-    return true;
+    return Claim::Claimed;
 }
 
 void ZoltApplication::RaiseActiveWindow()
@@ -98,54 +108,144 @@ void ZoltApplication::RaiseActiveWindow()
     }
 }
 
+void DismissModalWindows()
+{
+    QSet<QWidget*> tried;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (tried.contains(modal))
+            break;  // still there after hiding: nothing more to do
+        tried.insert(modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        if (modal->isVisible())
+            modal->hide();
+    }
+}
+
+namespace {
+
+// What the logs record of the user's place: read on the interface thread, kept
+// for statements and errors of the background thread, which must never touch a
+// widget.
+class UiPlace {
+public:
+    UiContext Context()
+    {
+        if (OnInterfaceThread())
+            Refresh();
+        QMutexLocker lock(&mutex_);
+        return context_;
+    }
+    QString Caption()
+    {
+        if (OnInterfaceThread())
+            Refresh();
+        QMutexLocker lock(&mutex_);
+        return caption_;
+    }
+    void Refresh()
+    {
+        UiContext context;
+        QString caption;
+        if (const QWidget* w = QApplication::activeWindow()) {
+            context.form = w->objectName();
+            caption = w->windowTitle();
+        }
+        if (const QWidget* f = QApplication::focusWidget())
+            context.control = f->objectName();
+        QMutexLocker lock(&mutex_);
+        context_ = context;
+        caption_ = caption;
+    }
+    static bool OnInterfaceThread()
+    {
+        return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+
+private:
+    QMutex mutex_;
+    UiContext context_;
+    QString caption_;
+};
+
+UiPlace& Place()
+{
+    static UiPlace place;
+    return place;
+}
+
+void ReportStartupFailure(const std::exception& e)
+{
+    // A start that cannot read its own register ends here; the user sees why.
+    AppendErrorLog(e);
+    Interaction().SystemMessageBox(QStringLiteral("O programa não pôde ser iniciado:\n") + ExceptionMessage(e),
+                                   QStringLiteral("ZOLT Eletrônica"), DialogKind::Error);
+}
+
+void ReportFolderRefused()
+{
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(ProgramFolder()));
+    const Exception problem(QStringLiteral("Não é possível gravar na pasta do programa %1: a base de dados, a "
+                                           "configuração e os arquivos gerados precisam dessa pasta. Verifique as "
+                                           "permissões da pasta ou indique outra pasta do programa em ZOLT_HOME.")
+                                .arg(folder));
+    AppendErrorLog(problem);
+    Interaction().SystemMessageBox(problem.Message(), QStringLiteral("ZOLT Eletrônica - Pasta sem permissão"),
+                                   DialogKind::Error);
+}
+
+}  // namespace
+
 void InstallUiHooks()
 {
     static QtInteraction interaction;
     SetInteraction(&interaction);
-    TDBUtils::ActiveWindowCaption() = [] {
-        const QWidget* w = QApplication::activeWindow();
-        return w ? w->windowTitle() : QString();
-    };
-    ActiveUiContext() = [] {
-        UiContext context;
-        if (const QWidget* w = QApplication::activeWindow())
-            context.form = w->objectName();
-        if (const QWidget* f = QApplication::focusWidget())
-            context.control = f->objectName();
-        return context;
-    };
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QObject::connect(app, &QApplication::focusChanged, app, [] { Place().Refresh(); });
+        QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [] { Place().Refresh(); });
+    }
+    TDBUtils::ActiveWindowCaption() = [] { return Place().Caption(); };
+    ActiveUiContext() = [] { return Place().Context(); };
 }
 
 int RunProgram(ZoltApplication& app)
 {
     startup::SetProcessFormats();
     InstallUiHooks();
-    if (!app.ClaimSingleInstance())
+    // From the first moment on, a termination signal closes whatever is shown
+    // (a start-up box included) and no further window opens.
+    bool terminating = false;
+    QObject::connect(&TerminationSignals::Install(), &TerminationSignals::terminationRequested, &app,
+                     [&app, &terminating] {
+                         terminating = true;
+                         DismissModalWindows();
+                         app.closeAllWindows();
+                         app.quit();
+                     });
+    switch (app.ClaimSingleInstance()) {
+    case ZoltApplication::Claim::Claimed:
+        break;
+    case ZoltApplication::Claim::OtherCopyRuns:
         return 0;
+    case ZoltApplication::Claim::FolderRefused:
+        ReportFolderRefused();
+        return 1;
+    }
     int code = 0;
     if (startup::OpenDatabase()) {
-        // A termination signal closes the windows as the user would, so the
-        // database is disconnected on the way out.
-        QObject::connect(&TerminationSignals::Install(), &TerminationSignals::terminationRequested, &app, [&app] {
-            while (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
-            app.closeAllWindows();
-            app.quit();
-        });
         CreateWorkingFolders();
-        // A failure of these two queries ends the program through the handler.
         try {
-            if (!startup::RegisterHasEmployer()) {
+            if (!terminating && !startup::RegisterHasEmployer()) {
                 TfrmEntrada entry;
                 entry.exec();
             }
-            if (startup::RegisterHasEmployer()) {
+            if (!terminating && startup::RegisterHasEmployer()) {
                 auto main = std::make_unique<TfrmPrincipal>();
                 main->show();
                 code = app.exec();
             }
         } catch (const std::exception& e) {
-            HandleApplicationException(e);
+            ReportStartupFailure(e);
             code = 1;
         }
     } else {

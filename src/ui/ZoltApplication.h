@@ -14,9 +14,14 @@ public:
     ~ZoltApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 
+    enum class Claim {
+        Claimed,         // this copy runs on the program folder
+        OtherCopyRuns,   // another copy was asked to come to the front
+        FolderRefused,   // the lock cannot be created: the folder is not writable
+    };
     // Claims the program folder for this copy. When another copy already
-    // runs on it, asks that one to come to the front and returns false.
-    bool ClaimSingleInstance();
+    // runs on it, asks that one to come to the front.
+    Claim ClaimSingleInstance();
     // Gives the program folder up (at the end of the run).
     void ReleaseSingleInstance();
 
@@ -30,6 +35,11 @@ private:
 // active window's caption for the SQL log, form and control names for the
 // error log.
 void InstallUiHooks();
+
+// Closes every modal window the way Escape would; a box that refuses to close
+// (one without "Não" or "Cancelar" to answer with) is hidden all the same, so
+// this always returns. Its exec() then reports that no button was pressed.
+void DismissModalWindows();
 
 // Name of the local socket through which a second copy asks the running one
 // to come to the front (one per program folder).

@@ -124,8 +124,44 @@ TEST_F(CliCommand, UsageErrorsAndAMissingDatabase)
     QFile::remove(home_.Path(QStringLiteral("BD/ZOLT.FDB")));
     const CliRun missing = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
                              QStringLiteral("--payment-date"), QStringLiteral("14/03/2024")});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 3);  // the database cannot be opened
     EXPECT_TRUE(missing.err.contains("ZOLT.FDB")) << missing.err.toStdString();
+}
+
+TEST_F(CliCommand, HelpAndVersionAnswerOnStandardOutput)
+{
+    struct Case {
+        QStringList args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, "uso: zolt-cli [--home PASTA] COMANDO"},
+        {{QStringLiteral("-h")}, "uso: zolt-cli [--home PASTA] COMANDO"},
+        {{QStringLiteral("simulate"), QStringLiteral("--help")}, "--payment-date DD/MM/AAAA"},
+        // Help wins over missing or wrong options of the command.
+        {{QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("99/99/9999"),
+          QStringLiteral("--help")},
+         "--payment-date DD/MM/AAAA"},
+        {{QStringLiteral("--version")}, "zolt-cli 1."},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = Cli(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.expected)) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliCommand, HomeMayFollowTheCommand)
+{
+    const CliRun before = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
+                               QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"), QStringLiteral("--json")});
+    const CliRun after = Cli({QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"),
+                              QStringLiteral("--json"), QStringLiteral("--home=") + home_.Path()});
+    ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
+    ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_EQ(QJsonDocument::fromJson(after.out)["bonds"].toArray().size(), 2);
 }
 
 }  // namespace

@@ -5,11 +5,15 @@
 #include "shell/Exceptions.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Startup.h"
+#include "shell/ZolcConfig.h"
 #include "shell/unGlobal.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <functional>
+#include <sys/stat.h>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -66,12 +70,42 @@ TEST_F(Startup, CorruptDatabaseGoesThroughTheErrorHandler)
     EXPECT_TRUE(home.ReadText(QStringLiteral("LogErro.log")).contains(QStringLiteral("Tipo de Erro: EDatabaseError")));
 }
 
-TEST_F(Startup, UnreadableConfigurationGoesThroughTheErrorHandler)
+// Anything but a regular file is no configuration: the start tells so at once
+// instead of blocking on a pipe that nobody writes.
+TEST_F(Startup, ConfigurationThatIsNoRegularFileCountsAsMissing)
+{
+    const std::function<void(const QString&)> makers[] = {
+        [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); },
+        [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+        [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+        [](const QString& path) { ASSERT_TRUE(QFile::link(path + QStringLiteral(".nowhere"), path)); },
+    };
+    for (const auto& make : makers) {
+        TestHome home(QString{});
+        ui_.Clear();
+        make(home.Path(QStringLiteral("ZOLC.ini")));
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(startup::OpenDatabase());
+        EXPECT_LT(took.elapsed(), 20000);
+        ASSERT_EQ(ui_.Messages().size(), 1);
+        EXPECT_EQ(ui_.Messages()[0].text, QStringLiteral("Arquivo ZOLC.ini não existente."));
+        EXPECT_FALSE(QFile::exists(home.Path(QStringLiteral("LogErro.log"))));
+        startup::CloseDatabase();
+    }
+}
+
+TEST_F(Startup, ConfigurationLinesEndWithCrLfLfOrALoneCr)
 {
     TestHome home(QString{});
-    QDir().mkpath(home.Path(QStringLiteral("ZOLC.ini")));  // exists, but cannot be read as a file
-    EXPECT_FALSE(startup::OpenDatabase());
-    EXPECT_TRUE(home.ReadText(QStringLiteral("LogErro.log")).contains(QStringLiteral("ZOLC.ini")));
+    home.WriteFile(QStringLiteral("ZOLC.ini"), QByteArray("A=1\r\nB=2\nC=3\rLOGSQL=S\r\rGRAVA_ARQUIVO=s"));
+    const std::optional<QStringList> lines = ReadConfigLines(home.Path(QStringLiteral("ZOLC.ini")));
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(*lines, (QStringList{QStringLiteral("A=1"), QStringLiteral("B=2"), QStringLiteral("C=3"),
+                                   QStringLiteral("LOGSQL=S"), QString(), QStringLiteral("GRAVA_ARQUIVO=s")}));
+    const ZolcConfig config = ZolcConfig::FromLines(*lines);
+    EXPECT_TRUE(config.logSql);
+    EXPECT_EQ(config.gravaArquivo, QStringLiteral("S"));
 }
 
 TEST_F(Startup, LoadsTheProgramWideDatesAndSettings)

@@ -1,6 +1,8 @@
 // The program's start with its real windows, offscreen: which window opens,
 // the start-up failures the user sees, and the single running copy.
 #include "db/unFBUtils.h"
+#include "shell/ErrorLog.h"
+#include "shell/Exceptions.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
@@ -17,6 +19,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -127,11 +131,108 @@ TEST(StartupWindows, SecondCopyOnTheSameFolderIsRefusedAndRaisesTheFirst)
     QLocalServer::removeServer(SingleInstanceServerName());
     ASSERT_TRUE(first.listen(SingleInstanceServerName()));
     QSignalSpy asked(&first, &QLocalServer::newConnection);
-    EXPECT_FALSE(gApp->ClaimSingleInstance());
+    EXPECT_EQ(gApp->ClaimSingleInstance(), ZoltApplication::Claim::OtherCopyRuns);
     EXPECT_TRUE(asked.count() > 0 || asked.wait(2000));
     running.unlock();
-    EXPECT_TRUE(gApp->ClaimSingleInstance());
+    EXPECT_EQ(gApp->ClaimSingleInstance(), ZoltApplication::Claim::Claimed);
     gApp->ReleaseSingleInstance();
+}
+
+// A folder where the lock cannot even be created is no sign of another copy:
+// the user is told, and the start ends with a failure status.
+TEST(StartupWindows, ProgramFolderThatCannotBeWrittenIsToldNotTakenForASecondCopy)
+{
+    const QByteArray previous = qgetenv("ZOLT_HOME");
+    qputenv("ZOLT_HOME", "/proc");  // not writable, whoever runs the test
+    ResetProgramFolder();
+    WindowCloser closer;
+    const int code = RunProgram(*gApp);
+    qputenv("ZOLT_HOME", previous);
+    ResetProgramFolder();
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(closer.Seen().size(), 1);
+    EXPECT_EQ(closer.Seen()[0].title, QStringLiteral("ZOLT Eletrônica - Pasta sem permissão"));
+    EXPECT_TRUE(closer.Seen()[0].text.startsWith(QStringLiteral("Não é possível gravar na pasta do programa /proc")))
+        << closer.Seen()[0].text.toStdString();
+}
+
+// The register's own query failing at start (a database of another kind)
+// ends the start with the reason shown and logged.
+TEST(StartupWindows, FailingRegisterQueryShowsWhyAndEnds)
+{
+    TestHome home;
+    const QString path = home.Path(QStringLiteral("BD/ZOLT.FDB"));
+    QFile::remove(path);
+    TIbxUtils::CreateDatabase(path);
+    TIbxUtils& db = home.Connect();
+    db.Execute(QStringLiteral("CREATE TABLE QDVTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA DATE)"));
+    db.Execute(QStringLiteral("CREATE TABLE QDVTBG01_ABERTURA_RECOLHIMENTO (DT_PAGAMENTO DATE)"));
+    home.Disconnect();
+    WindowCloser closer;
+    EXPECT_EQ(RunProgram(*gApp), 1);
+    ASSERT_EQ(closer.Seen().size(), 1);
+    EXPECT_EQ(closer.Seen()[0].title, QStringLiteral("ZOLT Eletrônica"));
+    EXPECT_TRUE(closer.Seen()[0].text.startsWith(QStringLiteral("O programa não pôde ser iniciado:\n")));
+    EXPECT_TRUE(closer.Seen()[0].text.contains(QStringLiteral("QDVTBG02_EMPRESA"))) << closer.Seen()[0].text.toStdString();
+    EXPECT_TRUE(home.ReadText(QStringLiteral("LogErro.log")).contains(QStringLiteral("QDVTBG02_EMPRESA")));
+}
+
+TEST(StartupWindows, DismissingModalWindowsEndsEvenABoxThatRefusesToClose)
+{
+    QtInteraction ui;
+    int dismissals = 0;
+    QTimer::singleShot(100, [&] {
+        ++dismissals;
+        DismissModalWindows();
+    });
+    // Only "Sim": Escape and close() have nothing to answer with.
+    EXPECT_EQ(ui.MessageDialog(QStringLiteral("Continuar?"), DialogKind::Confirmation, buttons::kYes, buttons::kBitYes),
+              results::kCancel);
+    EXPECT_EQ(dismissals, 1);
+    DismissModalWindows();  // nothing shown: returns at once
+}
+
+// A background operation's error: the log records the user's place as the
+// interface thread last saw it, and the box opens on the interface thread.
+TEST(StartupWindows, ErrorFromABackgroundThreadIsShownOnTheInterfaceThread)
+{
+    TestHome home;
+    InstallUiHooks();
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmTrabalho"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    QList<QThread*> boxThreads;
+    QString boxText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxThreads << box->thread();
+            boxText = box->text();
+            box->close();
+        }
+    });
+    poll.start(20);
+    QThread* worker = QThread::create([] {
+        HandleApplicationException(Exception(QStringLiteral("falha na operação")));
+        (void)TDBUtils::ActiveWindowCaption()();
+    });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool finished = worker->wait(1000);
+    ASSERT_TRUE(finished);
+    delete worker;
+    SetInteraction(nullptr);
+    ASSERT_EQ(boxThreads.size(), 1);
+    EXPECT_EQ(boxThreads[0], QApplication::instance()->thread());
+    EXPECT_EQ(boxText, QStringLiteral("Ocorreu um erro ao tentar acessar o banco de dados."));
+    const QString log = home.ReadText(QStringLiteral("LogErro.log"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Erro Técnico: falha na operação")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Form: frmTrabalho"))) << log.toStdString();
 }
 
 struct DialogCase {
