@@ -82,7 +82,7 @@ TEST_F(Startup, ConfigurationThatIsNoRegularFileCountsAsMissing)
     };
     for (const auto& make : makers) {
         TestHome home(QString{});
-        ui_.Clear();
+        ui_.Reset();
         make(home.Path(QStringLiteral("ZOLC.ini")));
         QElapsedTimer took;
         took.start();
