@@ -143,10 +143,8 @@ QStringList CsvInserts(const QString& table, const QString& content)
         }
         if (fields.size() != header.size())
             throw Exception(QStringLiteral("%1, linha %2: %3 campos, esperados %4")
-                                .arg(table)
-                                .arg(lineNo)
-                                .arg(fields.size())
-                                .arg(header.size()));
+                                .arg(table, QString::number(lineNo), QString::number(fields.size()),
+                                     QString::number(header.size())));
         QStringList values;
         for (const QString& f : fields)
             values << (f.isEmpty() ? QStringLiteral("NULL") : Quoted(f));
