@@ -85,7 +85,8 @@ RATE_PERIODS = {
 # tried before the bank's index package is loaded (the index import deletes
 # them). They price every payment date from day 10 of the release month, where
 # the collection window of that month starts, to the end of the second month
-# after it, which takes the edital of the month before the release.
+# after it; the first of those dates fall under the edital of the month before
+# the release.
 SAMPLE_RELEASE_MONTH = (2026, 12)
 SAMPLE_MONTHS_AHEAD = 2
 # First due date the termination-guide sample prices: a part that fell due
