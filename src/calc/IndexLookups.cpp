@@ -188,7 +188,7 @@ double JamIndex(int category, TDateTime indexCompetence, TDateTime optionDate, T
         TFinding finding;
         finding.message = 372;
         finding.origin = 3;
-        finding.fieldContent = indexCompetence.IsSet() ? indexCompetence.Format(QStringLiteral("MM/yyyy")) : QString();
+        finding.fieldContent = CompetenceContent(indexCompetence);
         Findings().Record(finding);
         return -1.0;
     }

@@ -2,6 +2,7 @@
 
 #include "calc/IndexLookups.h"
 #include "db/unTDBUtils.h"
+#include "register/DateChecks.h"
 #include "register/UnRescisao.h"
 #include "register/unEmpresa.h"
 #include "register/unVinculo.h"
@@ -298,6 +299,13 @@ bool TCalculo::Compute(TVinculo& bond)
     const TDateTime p = PaymentDate();
     const TDateTime termination = bond.movementDate;
     const TDateTime dd = t.dissidioDate;
+    // A dissídio date is given unless it is the null date. One before 1900
+    // (a year mistyped) cannot be priced, and taking it for "no dissídio"
+    // would price the bond on the wrong fine balance.
+    if (datecheck::NotADate(dd) || datecheck::YearBefore1900(dd)) {
+        lastError_ = datecheck::YearBefore1900(dd) ? 472 : 48;
+        return false;
+    }
     const TDateTime e = EditalDate(p);
     const QString code = bond.movementCode.trimmed().toUpper();
 

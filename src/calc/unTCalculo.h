@@ -60,7 +60,8 @@ public:
     // or -1 with nothing stored.
     double Calculate(TVinculo& bond);
 
-    // 0, 372 (a factor not above zero) or 475 (a negative amount).
+    // 0, 372 (a factor not above zero), 475 (a negative amount), or 472 / 48
+    // (a dissídio date before 1900 / not a date).
     int LastErrorCode() const { return lastError_; }
     const std::array<TPartRecord, 4>& Parts() const { return parts_; }
     double FineBase() const { return parts_[3].accrued; }

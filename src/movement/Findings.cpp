@@ -4,6 +4,11 @@ namespace {
 IFindingsRecorder* gRecorder = nullptr;
 }
 
+QString CompetenceContent(TDateTime competence)
+{
+    return competence.IsSet() ? competence.Format(QStringLiteral("MMyyyy")) : QString();
+}
+
 TMemoryFindings& DefaultFindings()
 {
     static TMemoryFindings findings;

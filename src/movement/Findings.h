@@ -26,6 +26,11 @@ struct TFinding {
     QString workerName;
 };
 
+// A competence as a finding's field content: month and year, "MMyyyy", the
+// characters 1-2 and 3-6 that the findings report prints as "MM/yyyy" (the
+// competence of message 372); empty when no date is set.
+QString CompetenceContent(TDateTime competence);
+
 // Where the checks and lookups record what they find. The findings store
 // installs itself here; without one, findings are kept in memory.
 class IFindingsRecorder {

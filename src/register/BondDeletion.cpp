@@ -17,8 +17,7 @@ void DeleteBonds(TDBUtils& db, int employerType, qint64 employerInscription, con
 {
     const QString filter = bond ? bond->Where()
                                 : QStringLiteral("NU_TIPO_INSO_EMPRA = %1 AND NU_INSCRICAO = %2")
-                                      .arg(employerType)
-                                      .arg(employerInscription);
+                                      .arg(QString::number(employerType), QString::number(employerInscription));
     for (const char* table : kTables)
         db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(table), filter));
     const QString orphans = QStringLiteral(

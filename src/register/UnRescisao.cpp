@@ -2,6 +2,7 @@
 
 #include "calc/IndexLookups.h"
 #include "db/unTDBUtils.h"
+#include "register/DateChecks.h"
 #include "register/unVinculo.h"
 #include "shell/Dates.h"
 #include "shell/SqlLiterals.h"
@@ -10,10 +11,7 @@ namespace {
 
 const QString kNone;
 
-bool RealDate(TDateTime d)
-{
-    return d.Value() > 0;
-}
+using datecheck::Real;
 
 }  // namespace
 
@@ -126,8 +124,7 @@ bool TRescisao::ClearCalculation(const std::optional<std::pair<int, qint64>>& em
         "V.DT_ADMISSAO_VINCULO = R.DT_ADMISSAO_VINCULO AND V.IC_ESTADO_MOVIMENTO IN (2, 3))");
     if (employer)
         where += QStringLiteral(" AND R.NU_TIPO_INSO_EMPRA = %1 AND R.NU_INSCRICAO = %2")
-                     .arg(employer->first)
-                     .arg(employer->second);
+                     .arg(QString::number(employer->first), QString::number(employer->second));
     if (bond)
         where += QStringLiteral(" AND ") + bond->Where(QStringLiteral("R"));
     try {
@@ -143,13 +140,14 @@ bool TRescisao::ValidateDissidioDate()
 {
     ClearMessageCode();
     TVinculo& b = Bond();
-    if (RealDate(dissidioDate) && dissidioDate.Year() < 1900)
+    const bool given = datecheck::Dated(dissidioDate);
+    if (datecheck::YearBefore1900(dissidioDate))
         messageCode_ = QStringLiteral("0472");
-    else if (dissidioDate.IsInvalid() || (RealDate(dissidioDate) && DateValidity(dissidioDate) == 1))
+    else if (datecheck::NotADate(dissidioDate))
         messageCode_ = QStringLiteral("0048");
-    else if (RealDate(dissidioDate) && dissidioDate < b.admission)
+    else if (given && dissidioDate < b.admission)
         messageCode_ = QStringLiteral("0047");
-    else if (RealDate(dissidioDate) && dissidioDate <= b.movementDate)
+    else if (given && dissidioDate <= b.movementDate)
         messageCode_ = QStringLiteral("0409");
     return messageCode_.isEmpty();
 }
@@ -164,7 +162,7 @@ bool TRescisao::ValidateDissidioValue()
         messageCode_ = QStringLiteral("0444");
     else if (dissidioValue > 0 && balanceOrigin != QStringLiteral("N"))
         messageCode_ = QStringLiteral("0482");
-    else if (dissidioValue == 0 && RealDate(dissidioDate))
+    else if (dissidioValue == 0 && Real(dissidioDate))
         messageCode_ = QStringLiteral("0136");
     else if (dissidioValue == 0)
         dissidioValue = 0;
@@ -260,14 +258,14 @@ bool TRescisao::ValidatePreviousRemuneration()
 {
     ClearMessageCode();
     TVinculo& b = Bond();
-    if (previousRemuneration > 0 && RealDate(dissidioDate))
+    if (previousRemuneration > 0 && datecheck::Dated(dissidioDate))
         messageCode_ = QStringLiteral("0186");
-    else if (previousRemuneration > 0 && RealDate(b.movementDate) && RealDate(b.admission) &&
+    else if (previousRemuneration > 0 && Real(b.movementDate) && Real(b.admission) &&
              b.movementDate.Year() == b.admission.Year() && b.movementDate.Month() == b.admission.Month())
         messageCode_ = QStringLiteral("0425");
     // The minimum of the month before the termination is checked on its own
     // and, when it fails, its code is the one reported.
-    if (RealDate(b.movementDate)) {
+    if (Real(b.movementDate)) {
         const QDate before = b.movementDate.Date().addMonths(-1);
         const QString below = BelowMinimumCode(previousRemuneration, TDateTime::FromDate(before));
         if (!below.isEmpty())
@@ -280,7 +278,7 @@ bool TRescisao::ValidateTerminationRemuneration()
 {
     ClearMessageCode();
     TVinculo& b = Bond();
-    if (terminationRemuneration > 0 && RealDate(dissidioDate))
+    if (terminationRemuneration > 0 && datecheck::Dated(dissidioDate))
         messageCode_ = QStringLiteral("0187");
     else
         messageCode_ = BelowMinimumCode(terminationRemuneration, b.movementDate);

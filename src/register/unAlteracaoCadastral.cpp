@@ -222,9 +222,10 @@ void TAlteracaoCadastral::ResolveChange(int type, int categoryNumber, const QStr
     const QString bond = TBondKey{type, inscriptionNumber, pisNumber, categoryNumber, admissionDate}.Where();
     try {
         if (answer == QStringLiteral("N")) {
+            // One pass over the statement: the bank's name is text, any "%1" in
+            // it included.
             Db().Execute(QStringLiteral("UPDATE QDVTBG03_EMPREGADO SET NO_EMPREGADO = %1 WHERE NU_PIS = %2")
-                             .arg(SqlText(name))
-                             .arg(pisNumber));
+                             .arg(SqlText(name), QString::number(pisNumber)));
             Db().Execute(QStringLiteral("DELETE FROM QDVTBG05_ALTERACAO_CADASTRAL WHERE ") + bond);
             return;
         }

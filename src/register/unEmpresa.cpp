@@ -95,7 +95,8 @@ bool TEndereco::ValidatePostalCode()
 bool TEndereco::ValidateState()
 {
     ClearMessageCode();
-    if (state.trimmed().isEmpty()) {
+    // Only a missing state is "not given"; blanks are a state the table lacks.
+    if (state.isEmpty()) {
         messageCode_ = QStringLiteral("132");
         return false;
     }
@@ -159,8 +160,7 @@ void TEstabelecimento::LoadFromRecord()
 bool TEstabelecimento::Find(int type, qint64 inscriptionNumber)
 {
     return FindWhere(QStringLiteral("WHERE EMP.NU_TIPO_INSO_EMPRA = %1 AND EMP.NU_INSCRICAO = %2")
-                         .arg(type)
-                         .arg(inscriptionNumber));
+                         .arg(QString::number(type), QString::number(inscriptionNumber)));
 }
 
 TEndereco& TEstabelecimento::Address()
@@ -188,9 +188,7 @@ QString TEstabelecimento::KeyWhere(const QString& alias) const
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     return QStringLiteral("%1NU_TIPO_INSO_EMPRA = %2 AND %1NU_INSCRICAO = %3")
-        .arg(a)
-        .arg(inscriptionType)
-        .arg(InscriptionNumber());
+        .arg(a, QString::number(inscriptionType), QString::number(InscriptionNumber()));
 }
 
 bool TEstabelecimento::ValidateType()
@@ -305,8 +303,7 @@ bool TEmpresa::FindEmployer(int type, qint64 inscriptionNumber)
 {
     return FindWhere(QStringLiteral("WHERE EMP.IC_ESTADO_EMPRESA IN ('E', 'A') AND EMP.NU_TIPO_INSO_EMPRA = %1 "
                                     "AND EMP.NU_INSCRICAO = %2")
-                         .arg(type)
-                         .arg(inscriptionNumber));
+                         .arg(QString::number(type), QString::number(inscriptionNumber)));
 }
 
 bool TEmpresa::ListWhere(const QString& where)
@@ -362,8 +359,6 @@ bool TEmpresa::ListEmployersWithBalance(int type, bool noFilter, const QString& 
 bool TEmpresa::LocateInscription(qint64 inscriptionNumber)
 {
     TDataSet* rows = GetDataSet();
-    if (rows == nullptr)
-        throw ENegocio(QStringLiteral("DataSet não inicializado"));
     for (rows->First(); !rows->Eof(); rows->Next()) {
         if (rows->FieldByName(QStringLiteral("NU_INSCRICAO")).AsInt64() == inscriptionNumber) {
             LoadFromRecord();
@@ -378,10 +373,8 @@ int TEmpresa::CountBonds(int type, qint64 inscriptionNumber, int category, bool 
     auto rows = Db().Select(QStringLiteral("SELECT COUNT(NU_TIPO_INSO_EMPRA ) AS CONTA FROM "
                                            "QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_TIPO_INSO_EMPRA = %1 AND "
                                            "NU_INSCRICAO = %2 AND NU_CATEGORIA %3 %4")
-                                .arg(type)
-                                .arg(inscriptionNumber)
-                                .arg(same ? QStringLiteral("=") : QStringLiteral("<>"))
-                                .arg(category));
+                                .arg(QString::number(type), QString::number(inscriptionNumber),
+                                     same ? QStringLiteral("=") : QStringLiteral("<>"), QString::number(category)));
     rows->First();
     return rows->FieldByName(QStringLiteral("CONTA")).AsInteger();
 }
@@ -496,8 +489,7 @@ bool TEmpresa::Update()
                                     "NU_CEP = %8, NO_LOCALIDADE = %9, NU_DDD = %10, NU_TELEFONE = %11 WHERE ")
                          .arg(SqlInteger(simples), SqlText(a.state), SqlDigits(activity), SqlDigits(fpas),
                               SqlText(name), SqlText(a.street), SqlText(a.district), SqlDigits(a.postalCode),
-                              SqlText(a.city))
-                         .arg(SqlDigits(areaCode), SqlDigits(phone)) +
+                              SqlText(a.city), SqlDigits(areaCode), SqlDigits(phone)) +
                      KeyWhere());
     } catch (const std::exception&) {
         messageCode_ = kCodeDatabase;

@@ -96,8 +96,7 @@ bool TResponsavel::UpdateRow()
                                 "CO_ENDERECO_VIRTUAL_CONTATO = %12 WHERE ")
                      .arg(QString::number(inscriptionType), SqlDigits(inscription), SqlText(a.state), SqlText(name),
                           SqlText(a.street), SqlText(a.district), SqlDigits(a.postalCode), SqlText(a.city),
-                          SqlDigits(areaCode))
-                     .arg(SqlDigits(phone), SqlText(contactName), SqlText(email)) +
+                          SqlDigits(areaCode), SqlDigits(phone), SqlText(contactName), SqlText(email)) +
                  KeyWhere());
     return true;
 }
@@ -114,11 +113,11 @@ bool TResponsavel::Save()
         oldKind = root->kind;
     }
     const QString oldWhere =
-        QStringLiteral("NU_TIPO_INSO_EMPRA = %1 AND NU_INSCRICAO = %2").arg(oldType).arg(oldInscription);
+        QStringLiteral("NU_TIPO_INSO_EMPRA = %1 AND NU_INSCRICAO = %2")
+            .arg(QString::number(oldType), QString::number(oldInscription));
     const QString movementKey = QStringLiteral("UPDATE QDVTBG01_ABERTURA_RECOLHIMENTO SET NU_TIPO_INSO_EMPRA = %1, "
                                                "NU_INSCRICAO = %2")
-                                    .arg(inscriptionType)
-                                    .arg(InscriptionNumber());
+                                    .arg(QString::number(inscriptionType), QString::number(InscriptionNumber()));
     try {
         auto found = Db().Select(QStringLiteral("SELECT NU_INSCRICAO, IC_ESTADO_EMPRESA FROM QDVTBG02_EMPRESA WHERE ") +
                                  KeyWhere());

@@ -145,16 +145,13 @@ bool TTrabalhador::LoadByEmployer(int type, qint64 inscription)
                            "RES.NU_TIPO_INSO_EMPRA = VINC.NU_TIPO_INSO_EMPRA AND RES.NU_INSCRICAO = VINC.NU_INSCRICAO "
                            "AND RES.NU_PIS = VINC.NU_PIS AND RES.NU_CATEGORIA = VINC.NU_CATEGORIA AND "
                            "RES.DT_ADMISSAO_VINCULO = VINC.DT_ADMISSAO_VINCULO)")
-                .arg(type)
-                .arg(inscription) +
+                .arg(QString::number(type), QString::number(inscription)) +
             OrderByName());
 }
 
 QString TTrabalhador::NameOfPis(qint64 pisNumber)
 {
     TDataSet* rows = GetDataSet();
-    if (rows == nullptr)
-        throw ENegocio(QStringLiteral("DataSet não inicializado"));
     for (rows->First(); !rows->Eof(); rows->Next())
         if (rows->FieldByName(QStringLiteral("NU_PIS")).AsInt64() == pisNumber)
             return rows->FieldByName(QStringLiteral("NO_EMPREGADO")).AsString().trimmed();
@@ -331,7 +328,7 @@ bool TTrabalhador::BondExists()
     b.pis = PisNumber();
     if (!Db().Select(QStringLiteral("SELECT NU_PIS FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE ") + b.Key().Where())->IsEmpty())
         messageCode_ = QStringLiteral("0208");
-    return !messageCode_.isEmpty();
+    return messageCode_.isEmpty();
 }
 
 // ------------------------------------------------------------------- saving
@@ -345,8 +342,7 @@ void TTrabalhador::WriteWorkerRow(bool insert)
                                     "NU_TEL_CELULAR) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
                          .arg(QString::number(PisNumber()), SqlInteger(ToInt(education)), SqlText(name), SqlText(ctps),
                               SqlText(ctpsSeries), SqlInteger(sex), SqlDate(birthDate), SqlText(cpf),
-                              SqlInteger(mobileAreaCode))
-                         .arg(SqlInt64(mobileNumber)));
+                              SqlInteger(mobileAreaCode), SqlInt64(mobileNumber)));
         return;
     }
     QString sets = QStringLiteral("NU_GRAU_INSTRUCAO = %1, NO_EMPREGADO = %2, IC_SEXO = %3, DT_NASCIMENTO = %4, "
@@ -412,7 +408,7 @@ bool TTrabalhador::Insert()
 {
     ClearMessageCode();
     try {
-        if (BondExists())
+        if (!BondExists())
             return false;
         TVinculo& b = Bond();
         const bool known = !Db().Select(QStringLiteral("SELECT NU_PIS FROM QDVTBG03_EMPREGADO WHERE NU_PIS = %1")
@@ -471,8 +467,8 @@ bool TTrabalhador::Update(bool workerOnly)
                                     "IC_VALIDACAO_VINCULO = 'N', IC_CONSIGNADO = %15 WHERE ")
                          .arg(SqlText(b.movementCode), SqlText(b.cbo), SqlText(b.withdrawalCode), SqlDate(b.optionDate),
                               SqlInteger(b.serviceTakerType), SqlInt64(b.serviceTakerInscription),
-                              SqlInteger(b.noticeIndicator), SqlDate(b.noticeStart), SqlInteger(b.weeklyHours))
-                         .arg(QString::number(b.movementState), SqlDate(b.movementDate), SqlText(b.bank),
+                              SqlInteger(b.noticeIndicator), SqlDate(b.noticeStart), SqlInteger(b.weeklyHours),
+                              QString::number(b.movementState), SqlDate(b.movementDate), SqlText(b.bank),
                               SqlText(b.branch), SqlText(b.account), SqlText(b.loanFlag)) +
                      k.Where());
         WriteLoans();

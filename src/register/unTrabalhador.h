@@ -50,7 +50,7 @@ public:
     bool ValidateMobile();     // "0502"
     bool ValidateSex();        // "0121", "0122"
     bool ValidateBirthDate();  // "0329", "0055", "0053"
-    bool BondExists();         // "0208"
+    bool BondExists();         // "0208" when the bond is already registered; passes (true) for a new one
 
     // Saves a new bond (and the worker, inserted or updated). Database
     // errors set "0144" and propagate so the caller's transaction rolls back.

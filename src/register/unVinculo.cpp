@@ -2,6 +2,7 @@
 
 #include "db/unTDBUtils.h"
 #include "movement/Findings.h"
+#include "register/DateChecks.h"
 #include "register/UnRescisao.h"
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
@@ -17,22 +18,10 @@ namespace {
 
 const QString kDatabase = QStringLiteral("0144");
 
-// Dates the checks compare: the sentinels (no date, not a date) are never
-// "before 1900" or before another date.
-bool Real(TDateTime d)
-{
-    return d.Value() > 0;
-}
-
-bool YearBefore1900(TDateTime d)
-{
-    return !d.IsNull() && !d.IsInvalid() && d.Year() < 1900;
-}
-
-bool NotADate(TDateTime d)
-{
-    return d.IsInvalid() || (Real(d) && DateValidity(d) == 1);
-}
+using datecheck::Dated;
+using datecheck::NotADate;
+using datecheck::Real;
+using datecheck::YearBefore1900;
 
 bool InCategories(int category, std::initializer_list<int> list)
 {
@@ -435,15 +424,14 @@ bool TVinculo::ValidateAdmissionDate(bool withWorker, const ImportDates* importR
     }
     if (importRecords) {
         for (const auto& [recordPis, date] : *importRecords)
-            if (recordPis == pis && Real(date) && date < birth)
+            if (recordPis == pis && Dated(date) && date < birth)
                 messageCode_ = QStringLiteral("0443");
     }
     try {
         if (messageCode_.isEmpty() &&
             !Db().Select(QStringLiteral("SELECT 1 FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_PIS = %1 AND "
                                         "DT_ADMISSAO_VINCULO < %2")
-                             .arg(pis)
-                             .arg(SqlDate(birth)))
+                             .arg(QString::number(pis), SqlDate(birth)))
                  ->IsEmpty())
             messageCode_ = QStringLiteral("0443");
     } catch (const std::exception&) {
@@ -469,7 +457,7 @@ bool TVinculo::ValidateOptionDate()
         messageCode_ = QStringLiteral("0061");
     else if (real && category == 5 && optionDate < Ymd(1981, 6, 2))
         messageCode_ = QStringLiteral("0394");
-    else if (real && InCategories(category, {1, 3}) && Real(admission) && admission < cut1988 && optionDate > cut1988)
+    else if (real && InCategories(category, {1, 3}) && Dated(admission) && admission < cut1988 && optionDate > cut1988)
         messageCode_ = QStringLiteral("0058");
     else if (real && category == 4 && optionDate < Ymd(1998, 1, 22))
         messageCode_ = QStringLiteral("0180");
@@ -522,7 +510,7 @@ bool TVinculo::ValidateMovementRules()
     const QString categoryDetail =
         code + QStringLiteral("  -  ") + QString::number(category).rightJustified(2, QLatin1Char('0'));
     // Termination by agreement exists from 11/11/2017 on.
-    if (agreement && Real(movementDate) && movementDate < Ymd(2017, 11, 11)) {
+    if (agreement && Dated(movementDate) && movementDate < Ymd(2017, 11, 11)) {
         messageCode_ = QStringLiteral("0509");
         inconsistencyDetail = FormatDate(movementDate) + QStringLiteral("  -  ") + code;
     } else if (category != 4 && code == QStringLiteral("I6")) {
@@ -538,14 +526,14 @@ bool TVinculo::ValidateMovementRules()
 bool TVinculo::ValidateNoticeStart()
 {
     ClearMessageCode();
-    const bool real = Real(noticeStart);
+    const bool given = Dated(noticeStart);
     if (NotADate(noticeStart))
         messageCode_ = QStringLiteral("0331");
-    else if (real && noticeIndicator == 2)
+    else if (given && noticeIndicator == 2)
         messageCode_ = QStringLiteral("0145");
     else if (YearBefore1900(noticeStart))
         messageCode_ = QStringLiteral("0384");
-    else if (real && ((Real(admission) && noticeStart < admission) || (Real(movementDate) && noticeStart > movementDate)))
+    else if (given && ((Dated(admission) && noticeStart < admission) || (Dated(movementDate) && noticeStart > movementDate)))
         messageCode_ = QStringLiteral("0399");
     return messageCode_.isEmpty();
 }
@@ -595,8 +583,8 @@ bool TVinculo::ValidateWithdrawalCode()
             messageCode_ = QStringLiteral("0030");
         else if (Db().Select(QStringLiteral("SELECT CO_SAQUE FROM QDVTBT23_SAQUE_MVMNO_CATEGORIA WHERE CO_SAQUE = %1 AND "
                                             "CO_MOVIMENTACAO = %2 AND NU_CATEGORIA = %3")
-                                 .arg(SqlText(code), SqlText(movementCode.trimmed().toUpper()))
-                                 .arg(category))
+                                 .arg(SqlText(code), SqlText(movementCode.trimmed().toUpper()),
+                                      QString::number(category)))
                      ->IsEmpty())
             messageCode_ = QStringLiteral("0480");
     } catch (const std::exception&) {
@@ -744,7 +732,7 @@ QString TVinculo::FirstFailingCode()
         {this, [&] { return ValidateBank(); }},
         {this, [&] { return ValidateBranch(); }},
         {this, [&] { return ValidateAccount(); }},
-        {&t, [&] { return !Real(t.dissidioDate) || t.ValidateDissidioDate(); }},
+        {&t, [&] { return t.dissidioDate.IsNull() || t.ValidateDissidioDate(); }},
         {&t, [&] { return t.ValidateDissidioValue(); }},
         {&t, [&] { return t.ValidateI3Amounts(false); }},
         {&t, [&] { return t.ValidatePreviousRemuneration(); }},
@@ -763,9 +751,10 @@ QString TVinculo::FirstFailingCode()
 QString TVinculo::ValidateAll(bool recordFindings, const TEstabelecimento* responsible, bool* found)
 {
     QString last;
-    if (GetDataSet() == nullptr)
-        return last;
-    for (GetDataSet()->First(); !GetDataSet()->Eof(); GetDataSet()->Next()) {
+    // Only loaded bonds can be validated (a worker's bond has no rows of its
+    // own): without rows this raises instead of reporting "consistent".
+    TDataSet& rows = *GetDataSet();
+    for (rows.First(); !rows.Eof(); rows.Next()) {
         LoadFromRecord();
         TTrabalhador& w = Worker();
         if (category == 5) {
@@ -796,7 +785,6 @@ QString TVinculo::ValidateAll(bool recordFindings, const TEstabelecimento* respo
                 f.workerName = w.name;
                 f.category = category;
                 f.admission = admission;
-                f.fieldContent = admission.Format(QStringLiteral("ddMMyyyy"));
                 Findings().Record(f);
                 if (found)
                     *found = true;

@@ -27,6 +27,12 @@ const TDataSet& TNegocio::RequireDataSet() const
     return *dataSet_;
 }
 
+TDataSet* TNegocio::GetDataSet() const
+{
+    RequireDataSet();
+    return dataSet_.get();
+}
+
 void TNegocio::SetDataSet(TDataSetPtr dataSet)
 {
     if (dataSet_) {

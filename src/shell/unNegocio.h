@@ -37,7 +37,9 @@ public:
     // Takes ownership of a result set (or none); the previous one and the
     // related objects loaded from it are released; nothing is loaded.
     void SetDataSet(TDataSetPtr dataSet);
-    TDataSet* GetDataSet() const { return dataSet_.get(); }
+    // The current result set, never null: without one it raises, like every
+    // cursor operation. Ask HasDataSet first when having none is expected.
+    TDataSet* GetDataSet() const;
     bool HasDataSet() const { return dataSet_ != nullptr; }
 
     void First();

@@ -226,6 +226,9 @@ TEST_F(Calculation, JamOnceTheEditalIsTwoMonthsPastTheCompetence)
     EXPECT_EQ(calculator.LastErrorCode(), 0);
     ASSERT_EQ(DefaultFindings().Findings().size(), 1);
     EXPECT_EQ(DefaultFindings().Findings()[0].message, 372);
+    // The findings report reads the competence as month (characters 1-2)
+    // and year (3-6).
+    EXPECT_EQ(DefaultFindings().Findings()[0].fieldContent, QStringLiteral("012024"));
 
     Jam(edital, D(2024, 1, 1), 0);
     r = calculator.ComputePart(in);
@@ -343,6 +346,26 @@ TEST_F(Calculation, DissidioAfterTerminationIsTheFineBalance)
     EXPECT_EQ(calculator.Parts()[3].deposit, 200.00);
     EXPECT_EQ(calculator.Parts()[1].competence, D(2024, 6, 1));
     EXPECT_EQ(One(*db_, QStringLiteral("SELECT VR_JAM_SALDO_RESCISORIO FROM QDVTBG06_INFORMACAO_RESCISAO")),
+              QStringLiteral("0"));
+}
+
+TEST_F(Calculation, ADissidioDateBefore1900IsRefusedNotDropped)
+{
+    // Typed 1826 for 2026: the date is given, so the fine balance is the
+    // dissídio's, and no guide can be worked out from such a date. Without
+    // the dissídio the bond would come out on time and look right.
+    auto bond = SavedBond([](TTrabalhador& w) {
+        TRescisao& t = w.Bond().Termination();
+        t.dissidioDate = D(1826, 12, 1);
+        t.dissidioValue = 5000;
+    });
+    global::SetPaymentDate(D(2024, 3, 14));
+    TCalculo calculator;
+    EXPECT_FALSE(calculator.Compute(*bond));
+    EXPECT_EQ(calculator.LastErrorCode(), 472);
+    EXPECT_EQ(calculator.Calculate(*bond), -1.0);
+    EXPECT_EQ(One(*db_, QStringLiteral("SELECT COUNT(*) FROM QDVTBG06_INFORMACAO_RESCISAO WHERE "
+                                       "VR_DEPOSITO_MULTA_RESCISORIA IS NOT NULL")),
               QStringLiteral("0"));
 }
 

@@ -113,6 +113,12 @@ TEST_F(BondChecks, RulesGiveTheirMessageCodes)
              b.withdrawalCode = QStringLiteral("07");
          },
          rules, "0509"},
+        {"agreement with a termination in 1826", [](TVinculo& b) {
+             b.movementCode = QStringLiteral("I5");
+             b.movementDate = TDateTime::FromYmd(1826, 11, 11);
+             b.withdrawalCode = QStringLiteral("07");
+         },
+         rules, "0509"},
         {"agreement with withdrawal other than 07", [](TVinculo& b) {
              b.movementCode = QStringLiteral("I5");
              b.movementDate = TDateTime::FromYmd(2017, 11, 11);
@@ -127,6 +133,18 @@ TEST_F(BondChecks, RulesGiveTheirMessageCodes)
         {"I6 outside category 4", [](TVinculo& b) { b.movementCode = QStringLiteral("I6"); }, rules, "0510"},
         {"notice start with indemnified notice", [](TVinculo& b) { b.noticeStart = TDateTime::FromYmd(2024, 2, 5); },
          notice, "0145"},
+        // A date before 1900 is a date given all the same: every check of
+        // a date sees it, not only those of dates after 30/12/1899.
+        {"notice start in 1826 with indemnified notice", [](TVinculo& b) { b.noticeStart = TDateTime::FromYmd(1826, 12, 1); },
+         notice, "0145"},
+        {"notice start in 1826", [](TVinculo& b) {
+             b.noticeIndicator = 1;
+             b.noticeStart = TDateTime::FromYmd(1826, 12, 1);
+         },
+         notice, "0384"},
+        {"option in 1826", [](TVinculo& b) { b.optionDate = TDateTime::FromYmd(1826, 12, 1); }, option, "0382"},
+        {"termination in 1826", [](TVinculo& b) { b.movementDate = TDateTime::FromYmd(1826, 12, 1); }, movementDate, "0383"},
+        {"admission in 1826", [](TVinculo& b) { b.admission = TDateTime::FromYmd(1826, 12, 1); }, admission, "0043"},
         {"notice start after termination", [](TVinculo& b) {
              b.noticeIndicator = 1;
              b.noticeStart = TDateTime::FromYmd(2024, 3, 6);
@@ -219,6 +237,44 @@ TEST_F(BondChecks, AnInconsistentParticipatingBondLeavesTheMovementWithAFinding)
     EXPECT_EQ(f.pis, kPis);
     EXPECT_EQ(f.workerName, QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(f.employerName, QStringLiteral("EMPRESA TESTE"));
+    EXPECT_EQ(f.category, 1);
+    EXPECT_EQ(f.admission, TDateTime::FromYmd(2015, 3, 2));
+    // The bond's identification has fields of its own; no field content,
+    // record type or line applies to a bond.
+    EXPECT_EQ(f.fieldContent, QString());
+    EXPECT_EQ(f.recordType, QString());
+    EXPECT_EQ(f.line, 0);
+}
+
+TEST_F(BondChecks, ADissidioBefore1900FailsTheFullValidation)
+{
+    TTrabalhador w;
+    FillWorker(w);
+    TRescisao& t = w.Bond().Termination();
+    t.dissidioDate = TDateTime::FromYmd(1826, 12, 1);  // meant 01/12/2026
+    t.dissidioValue = 5000;
+    t.previousRemuneration = t.terminationRemuneration = 0;
+    EXPECT_EQ(SaveAndValidate(w, 1), QStringLiteral("0472"));
+    EXPECT_EQ(One(*db_, QStringLiteral("SELECT IC_VALIDACAO_VINCULO || IC_ESTADO_MOVIMENTO FROM QDVTBG04_VINCULO_EMPREGATICIO")),
+              QStringLiteral("S0"));
+}
+
+TEST_F(BondChecks, FullValidationWithoutLoadedBondsRaises)
+{
+    // A worker's bond holds no result set of its own: there is nothing to
+    // validate, and answering "consistent" would hide it.
+    TTrabalhador w;
+    FillWorker(w);
+    for (TVinculo* bond : {&w.Bond(), static_cast<TVinculo*>(nullptr)}) {
+        TVinculo fresh;
+        TVinculo& b = bond ? *bond : fresh;
+        try {
+            b.ValidateAll(false, nullptr);
+            ADD_FAILURE() << "no exception";
+        } catch (const ENegocio& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("DataSet não inicializado"));
+        }
+    }
 }
 
 TEST_F(BondChecks, WorkerChecksComeFirst)
@@ -270,6 +326,11 @@ TEST_F(BondChecks, TerminationDataRules)
         {"dissídio on the termination date", [](TRescisao& t, TVinculo& b) { t.dissidioDate = b.movementDate; }, dissidio, "0409"},
         {"dissídio the day after", [](TRescisao& t, TVinculo& b) { t.dissidioDate = b.movementDate.AddDays(1); }, dissidio, ""},
         {"dissídio before admission", [](TRescisao& t, TVinculo& b) { t.dissidioDate = b.admission.AddDays(-1); }, dissidio, "0047"},
+        {"dissídio in 1826", [](TRescisao& t, TVinculo&) { t.dissidioDate = TDateTime::FromYmd(1826, 12, 1); }, dissidio, "0472"},
+        {"dissídio on 31/12/1899", [](TRescisao& t, TVinculo&) { t.dissidioDate = TDateTime::FromYmd(1899, 12, 31); }, dissidio,
+         "0472"},
+        {"dissídio not a date", [](TRescisao& t, TVinculo&) { t.dissidioDate = TDateTime::Invalid(); }, dissidio, "0048"},
+        {"no dissídio", [](TRescisao&, TVinculo&) {}, dissidio, ""},
         {"alimony 100 %", [](TRescisao& t, TVinculo&) { t.pensionIndicator = QStringLiteral("P"); t.pensionValue = 100.0; }, limit, ""},
         {"alimony 100.01 % on import", [](TRescisao& t, TVinculo&) { t.pensionIndicator = QStringLiteral("P"); t.pensionValue = 100.01; }, limit, "0378"},
         {"alimony 100.01 % on the form", [](TRescisao& t, TVinculo&) { t.pensionIndicator = QStringLiteral("P"); t.pensionValue = 100.01; },
@@ -281,6 +342,10 @@ TEST_F(BondChecks, TerminationDataRules)
          previous, "0448"},
         {"previous pay with a dissídio", [](TRescisao& t, TVinculo&) { t.dissidioDate = TDateTime::FromYmd(2024, 4, 1); },
          previous, "0186"},
+        {"previous pay with a dissídio in 1826", [](TRescisao& t, TVinculo&) { t.dissidioDate = TDateTime::FromYmd(1826, 12, 1); },
+         previous, "0186"},
+        {"termination pay with a dissídio in 1826", [](TRescisao& t, TVinculo&) { t.dissidioDate = TDateTime::FromYmd(1826, 12, 1); },
+         [](TRescisao& t) { return t.ValidateTerminationRemuneration(); }, "0187"},
         {"previous pay in the admission month", [](TRescisao&, TVinculo& b) { b.admission = TDateTime::FromYmd(2024, 3, 1); },
          previous, "0425"},
         {"apprentice pay below the minimum (rate 2)", [](TRescisao& t, TVinculo& b) {

@@ -130,6 +130,7 @@ TEST_F(EmployerRegister, ValidationsGiveTheirMessageCodes)
         {"state ok", none, uf, ""},
         {"state empty", addr(&TEndereco::state, ""), uf, "132"},
         {"state unknown", addr(&TEndereco::state, "XX"), uf, "133"},
+        {"state of blanks is given, and unknown", addr(&TEndereco::state, "  "), uf, "133"},
         {"area code 61", none, area, ""},
         {"area code 101", set(&E::areaCode, "101"), area, ""},
         {"area code 10", set(&E::areaCode, "10"), area, "0024"},
@@ -277,6 +278,35 @@ TEST_F(EmployerRegister, FailedDeleteRollsBackWithTheCallersTransaction)
     EXPECT_FALSE(db_->InTransaction());
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG06_INFORMACAO_RESCISAO")), QStringLiteral("1"));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG02_EMPRESA")), QStringLiteral("1"));
+}
+
+TEST_F(EmployerRegister, NamesAndAddressesWithPlaceholderMarksAreStoredAsGiven)
+{
+    // What a payroll file brings is text, "%1" included.
+    const auto stored = [this] {
+        return One(QStringLiteral("SELECT NO_RAZAO_SOCIAL || '|' || DE_LOGRADOURO || '|' || NO_BAIRRO || '|' || "
+                                  "NO_LOCALIDADE || '|' || NU_DDD || '|' || NU_TELEFONE || '|' || SG_UF FROM "
+                                  "QDVTBG02_EMPRESA"));
+    };
+    TEmpresa e;
+    Fill(e, 1, kCnpj);
+    e.name = QStringLiteral("ACME %2 %1 LTDA");
+    e.Address().street = QStringLiteral("RUA %1");
+    e.Address().district = QStringLiteral("%2 CENTRO");
+    e.Address().city = QStringLiteral("CIDADE %10");
+    ASSERT_TRUE(e.Insert());
+    EXPECT_EQ(stored(), QStringLiteral("ACME %2 %1 LTDA|RUA %1|%2 CENTRO|CIDADE %10|61|32345678|DF"));
+
+    e.name = QStringLiteral("ACME %1 LTDA");
+    e.Address().street = QStringLiteral("RUA %2 %11");
+    e.Address().district = QStringLiteral("CENTRO %9");
+    e.Address().city = QStringLiteral("%1%2");
+    ASSERT_TRUE(e.Update()) << e.MessageCode().toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("ACME %1 LTDA|RUA %2 %11|CENTRO %9|%1%2|61|32345678|DF"));
+    TEmpresa loaded;
+    ASSERT_TRUE(loaded.FindEmployer(1, kCnpj));
+    EXPECT_EQ(loaded.name, QStringLiteral("ACME %1 LTDA"));
+    EXPECT_EQ(loaded.Address().street, QStringLiteral("RUA %2 %11"));
 }
 
 TEST_F(EmployerRegister, QueriesAndBalances)

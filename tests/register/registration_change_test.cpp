@@ -43,12 +43,10 @@ protected:
                                     "NU_CATEGORIA, DT_ADMISSAO_VINCULO, NO_EMPREGADO, NU_EMPREGADO_MOLVI, "
                                     "NU_SITUACAO_CONTA_EMPREGADO, NU_SITUACAO_PIS, VR_SALDO_RESCISORIO) VALUES "
                                     "(%1, %2, %3, %4, '%5', '%6', %7, 0, 2, 100)")
-                         .arg(key.employerType)
-                         .arg(key.employerInscription)
-                         .arg(key.pis)
-                         .arg(key.category)
-                         .arg(key.admission.Format(QStringLiteral("yyyy-MM-dd")), QLatin1String(name))
-                         .arg(bankWorker));
+                         .arg(QString::number(key.employerType), QString::number(key.employerInscription),
+                              QString::number(key.pis), QString::number(key.category),
+                              key.admission.Format(QStringLiteral("yyyy-MM-dd")), QString::fromUtf8(name),
+                              QString::number(bankWorker)));
     }
     // What the balance load does for a PIS-situation-2 account.
     std::optional<bool> Record(const TBondKey& key, qint64 bankWorker, const char* bankName, int pisSituation = 2)
@@ -219,6 +217,33 @@ TEST_F(RegistrationChange, AnsweringYesConfirmsTheChangeOfTheAccountWithThatName
     // it again reopens it.
     ASSERT_EQ(Record(kBond, 222, "MARIA SOUZA"), std::optional<bool>(true));
     EXPECT_EQ(Changes().first(), QStringLiteral("02/03/2015 222 MARIA SOUZA N"));
+}
+
+TEST_F(RegistrationChange, BankNamesWithPlaceholderMarksReachTheRegisterUnchanged)
+{
+    // The bank's balance file brings the name; "%1" in it is just text,
+    // never a slot for the PIS or any other value of the statement.
+    for (const char* name : {"MARIA %1 SILVA", "MARIA %2 SILVA", "MARIA %10%2 %1"}) {
+        const QString bankName = QString::fromLatin1(name);
+        TransactionGuard guard(*db_);  // every case starts from the same rows
+        AddAccount(kBond, 111, name);
+        ASSERT_EQ(Record(kBond, 111, "MARIA SILVA"), std::optional<bool>(true)) << name;
+        ASSERT_EQ(Record(kBond, 111, name), std::optional<bool>(true)) << name;  // updates the pending row
+        ASSERT_EQ(Record(kSecondBond, 222, name), std::optional<bool>(true)) << name;
+        EXPECT_EQ(Changes(), (QStringList{QStringLiteral("02/03/2015 111 ") + bankName + QStringLiteral(" N"),
+                                          QStringLiteral("06/01/2020 222 ") + bankName + QStringLiteral(" N")}))
+            << name;
+
+        TAlteracaoCadastral confirm;
+        confirm.ResolveChange(1, 1, QStringLiteral("S"), bankName, kAdmission, kPis, kCnpj);
+        EXPECT_EQ(Changes().first(), QStringLiteral("02/03/2015 111 ") + bankName + QStringLiteral(" S")) << name;
+
+        TAlteracaoCadastral refuse;
+        refuse.ResolveChange(1, 1, QStringLiteral("N"), bankName, kSecondAdmission, kPis, kCnpj);
+        EXPECT_TRUE(refuse.MessageCode().isEmpty()) << name;
+        EXPECT_EQ(RegisterName(), bankName) << name;
+        EXPECT_EQ(Changes().size(), 1) << name;
+    }
 }
 
 TEST_F(RegistrationChange, DeletingChangesOfTheEmployerNarrowedByWhatIsGiven)

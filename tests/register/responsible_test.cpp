@@ -148,6 +148,29 @@ TEST_F(ResponsibleParty, SavingTheSameInscriptionOnlyUpdatesTheRow)
     EXPECT_EQ(rows->Fields(1).AsString(), QStringLiteral("BIA COSTA"));
 }
 
+TEST_F(ResponsibleParty, TextsWithPlaceholderMarksAreStoredAsGiven)
+{
+    // A payroll file may bring the responsible party; its texts are stored
+    // as they come, "%1" included.
+    TResponsavel r;
+    Fill(r, kOffice);
+    ASSERT_TRUE(SaveAsForm(r));
+    Arvore().SetRoot({1, kOffice, QStringLiteral("R")});
+    r.name = QStringLiteral("ESCRITORIO %2 %1");
+    r.contactName = QStringLiteral("ANA %1");
+    r.email = QStringLiteral("ana%2@escritorio.com");
+    r.Address().street = QStringLiteral("AV %10 %12");
+    r.Address().district = QStringLiteral("%11 VISTA");
+    r.Address().city = QStringLiteral("SAO %9");
+    ASSERT_TRUE(SaveAsForm(r)) << r.MessageCode().toStdString();
+    auto rows = db_->Select(QStringLiteral("SELECT NO_RAZAO_SOCIAL || '|' || NO_CONTATO || '|' || "
+                                           "CO_ENDERECO_VIRTUAL_CONTATO || '|' || DE_LOGRADOURO || '|' || NO_BAIRRO || "
+                                           "'|' || NO_LOCALIDADE || '|' || NU_TELEFONE FROM QDVTBG02_EMPRESA"));
+    rows->First();
+    EXPECT_EQ(rows->Fields(0).AsString(),
+              QStringLiteral("ESCRITORIO %2 %1|ANA %1|ana%2@escritorio.com|AV %10 %12|%11 VISTA|SAO %9|33334444"));
+}
+
 TEST_F(ResponsibleParty, LoadWithoutAResponsiblePartyLeavesEverythingEmpty)
 {
     AddEmployer(kEmployer);

@@ -127,6 +127,70 @@ TEST_F(WorkerRegister, InsertWritesWorkerBondTerminationLoansAndReplacement)
     EXPECT_EQ(again.MessageCode(), QStringLiteral("0208"));
 }
 
+TEST_F(WorkerRegister, BondExistsPassesOnlyWhileTheBondIsNotRegistered)
+{
+    TTrabalhador w;
+    FillWorker(w);
+    EXPECT_TRUE(w.BondExists());
+    EXPECT_EQ(w.MessageCode(), QString());
+    ASSERT_TRUE(Save(w));
+    TTrabalhador again;
+    FillWorker(again);
+    EXPECT_FALSE(again.BondExists());
+    EXPECT_EQ(again.MessageCode(), QStringLiteral("0208"));
+    again.Bond().category = 3;  // another bond of the same worker and employer
+    EXPECT_TRUE(again.BondExists());
+    EXPECT_EQ(again.MessageCode(), QString());
+}
+
+TEST_F(WorkerRegister, NamesWithPlaceholderMarksAreStoredAsGiven)
+{
+    // A payroll file may bring any text; "%1" in a name is just text.
+    for (const char* name : {"MARIA %1 SILVA", "MARIA %2 SILVA", "ANA %10 %9%1 LIMA", "JOSE 100% SOUZA"}) {
+        db_->Execute(QStringLiteral("DELETE FROM QDVTBG06_INFORMACAO_RESCISAO"));
+        db_->Execute(QStringLiteral("DELETE FROM QDVTBG04_VINCULO_EMPREGATICIO"));
+        db_->Execute(QStringLiteral("DELETE FROM QDVTBG03_EMPREGADO"));
+        const QString given = QString::fromLatin1(name);
+        const auto stored = [this] {
+            return One(*db_, QStringLiteral("SELECT NO_EMPREGADO || '/' || NU_DDD_CELULAR || '/' || NU_TEL_CELULAR || '/' "
+                                            "|| NU_CTPS FROM QDVTBG03_EMPREGADO"));
+        };
+        const QString rest = QStringLiteral("/11/999999999/1234567");
+        TTrabalhador w;
+        FillWorker(w);
+        w.name = given;
+        w.mobileAreaCode = 11;
+        w.mobileNumber = 999999999;
+        ASSERT_TRUE(Save(w)) << name;  // a new worker row
+        EXPECT_EQ(stored(), given + rest) << name;
+
+        TTrabalhador second;  // a second bond: the known worker row is updated
+        FillWorker(second);
+        second.name = QStringLiteral("X ") + given;
+        second.mobileAreaCode = 11;
+        second.mobileNumber = 999999999;
+        second.Bond().admission = second.Bond().optionDate = TDateTime::FromYmd(2024, 4, 1);
+        ASSERT_TRUE(Save(second)) << name;
+        EXPECT_EQ(stored(), QStringLiteral("X ") + given + rest) << name;
+
+        w.name = given + QStringLiteral(" %2");
+        w.Bond().account = QStringLiteral("12345");
+        w.Bond().bank = QStringLiteral("001");
+        w.Bond().branch = QStringLiteral("1234");
+        {
+            TransactionGuard guard(*db_);
+            ASSERT_TRUE(w.Update(false)) << name;
+            guard.Commit();
+        }
+        EXPECT_EQ(stored(), given + QStringLiteral(" %2") + rest) << name;
+        EXPECT_EQ(One(*db_, QStringLiteral("SELECT NU_BANCO_CONTA || '/' || NU_AGENCIA_CONTA || '/' || NU_CONTA_BANCARIA || "
+                                           "'/' || IC_CONSIGNADO FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE "
+                                           "DT_ADMISSAO_VINCULO = '2015-03-02'")),
+                  QStringLiteral("001/1234/12345/N"))
+            << name;
+    }
+}
+
 TEST_F(WorkerRegister, InsertingABondForAKnownPisUpdatesTheWorker)
 {
     TTrabalhador first;

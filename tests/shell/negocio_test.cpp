@@ -58,7 +58,8 @@ TEST_F(NegocioBase, CursorOperationsWithoutAResultSetRaise)
     Probe p;
     for (const auto& op : std::vector<std::function<void()>>{
              [&] { p.First(); }, [&] { p.Next(); }, [&] { (void)p.Eof(); }, [&] { (void)p.RecordCount(); },
-             [&] { (void)p.FieldExists(QStringLiteral("ID")); }, [&] { p.Locate(QStringLiteral("ID"), "1"); }}) {
+             [&] { (void)p.FieldExists(QStringLiteral("ID")); }, [&] { p.Locate(QStringLiteral("ID"), "1"); },
+             [&] { (void)p.Field(QStringLiteral("ID")); }, [&] { (void)p.GetDataSet(); }}) {
         try {
             op();
             ADD_FAILURE() << "no exception";
