@@ -533,7 +533,8 @@ bool TVinculo::ValidateNoticeStart()
         messageCode_ = QStringLiteral("0145");
     else if (YearBefore1900(noticeStart))
         messageCode_ = QStringLiteral("0384");
-    else if (given && ((Dated(admission) && noticeStart < admission) || (Dated(movementDate) && noticeStart > movementDate)))
+    else if (given &&
+             ((Dated(admission) && noticeStart < admission) || (Dated(movementDate) && noticeStart > movementDate)))
         messageCode_ = QStringLiteral("0399");
     return messageCode_.isEmpty();
 }
