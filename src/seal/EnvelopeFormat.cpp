@@ -3,10 +3,12 @@
 #include "seal/SealSigner.h"
 #include "seal/SealText.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +18,6 @@
 
 namespace zoltseal {
 namespace {
-
-// Nothing the program seals comes near this; a member above it is not ours.
-constexpr zip_uint64_t kLargestMember = 1ull << 30;
 
 struct ManifestLine {
     std::string digest;
@@ -82,10 +81,44 @@ bool AddMember(zip_t* archive, const std::string& name, const std::string& bytes
     return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) == 0;
 }
 
-// Every member's bytes by name; false when the archive cannot be read whole.
-bool ReadMembers(zip_t* archive, std::map<std::string, std::string>& members, std::vector<std::string>& problems)
+// A member as the archive's directory describes it.
+struct MemberEntry {
+    zip_uint64_t index = 0;
+    std::string name;
+    std::uint64_t declaredSize = 0;
+};
+
+// A member as it inflated.
+struct MemberRead {
+    bool readable = false;
+    std::uint64_t size = 0;
+    std::string sha256;
+    std::string bytes;  // when asked to keep them
+};
+
+bool IsOwnMember(const std::string& name)
+{
+    return name == kManifestMember || name == kStampMember || name == kSignatureMember;
+}
+
+std::uint64_t LargestSize(const std::string& name)
+{
+    return IsOwnMember(name) ? kLargestOtherMember : kLargestContentMember;
+}
+
+// The members listed in the archive's directory. False, with the reason, when
+// the envelope must not be read: an entry that cannot be described, a name
+// used twice, or sizes past the limits. Nothing is inflated here, so a bomb
+// is turned away before it takes any memory.
+bool SurveyMembers(zip_t* archive, std::vector<MemberEntry>& entries, std::vector<std::string>& problems)
 {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > kMostMembers) {
+        problems.push_back("more than " + std::to_string(kMostMembers) + " members, more than any envelope holds");
+        return false;
+    }
+    std::set<std::string> names;
+    std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
@@ -94,28 +127,83 @@ bool ReadMembers(zip_t* archive, std::map<std::string, std::string>& members, st
             problems.push_back("a member cannot be read");
             return false;
         }
-        if (st.size > kLargestMember) {
-            problems.push_back(std::string("member too large: ") + st.name);
+        MemberEntry entry{static_cast<zip_uint64_t>(i), st.name, st.size};
+        if (!names.insert(entry.name).second) {
+            problems.push_back("member repeated: " + entry.name);
             return false;
         }
-        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (file == nullptr) {
-            problems.push_back(std::string("member cannot be opened: ") + st.name);
+        if (entry.declaredSize > LargestSize(entry.name)) {
+            problems.push_back("member too large: " + entry.name + " (" + std::to_string(entry.declaredSize)
+                               + " bytes; at most " + std::to_string(LargestSize(entry.name)) + " are read)");
             return false;
         }
-        std::string bytes(static_cast<std::size_t>(st.size), '\0');
-        const zip_int64_t read = bytes.empty() ? 0 : zip_fread(file, bytes.data(), st.size);
-        zip_fclose(file);
-        if (read < 0 || static_cast<zip_uint64_t>(read) != st.size) {
-            problems.push_back(std::string("member damaged: ") + st.name);
+        total += entry.declaredSize;  // each term is bounded above: no overflow
+        if (total > kLargestEnvelope) {
+            problems.push_back("the members inflate past " + std::to_string(kLargestEnvelope)
+                               + " bytes, more than any envelope holds");
             return false;
         }
-        if (!members.emplace(st.name, std::move(bytes)).second) {
-            problems.push_back(std::string("member repeated: ") + st.name);
-            return false;
-        }
+        entries.push_back(std::move(entry));
     }
     return true;
+}
+
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+
+// Inflates one member piece by piece into its digest, never past the size
+// the directory declares for it (already checked against the limits), and
+// reads it to the end so that libzip checks its CRC.
+MemberRead ReadMember(zip_t* archive, const MemberEntry& entry, bool keepBytes, std::vector<std::string>& problems)
+{
+    MemberRead read;
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> digest(EVP_MD_CTX_new());
+    zip_file_t* file = zip_fopen_index(archive, entry.index, 0);
+    if (!digest || EVP_DigestInit_ex(digest.get(), EVP_sha256(), nullptr) != 1 || file == nullptr) {
+        problems.push_back("member cannot be opened: " + entry.name);
+        if (file != nullptr)
+            zip_fclose(file);
+        return read;
+    }
+    std::vector<char> buffer(64 * 1024);
+    std::string damage;
+    while (damage.empty()) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
+        if (n < 0) {
+            damage = zip_error_strerror(zip_file_get_error(file));
+            break;
+        }
+        if (n == 0)
+            break;
+        const auto length = static_cast<std::uint64_t>(n);
+        if (length > entry.declaredSize - read.size) {
+            damage = "inflates past its declared " + std::to_string(entry.declaredSize) + " bytes";
+            break;
+        }
+        read.size += length;
+        EVP_DigestUpdate(digest.get(), buffer.data(), length);
+        if (keepBytes)
+            read.bytes.append(buffer.data(), length);
+    }
+    zip_fclose(file);
+    if (damage.empty() && read.size != entry.declaredSize)
+        damage = std::to_string(read.size) + " bytes instead of the declared " + std::to_string(entry.declaredSize);
+    if (!damage.empty()) {
+        problems.push_back("member damaged: " + entry.name + " (" + damage + ")");
+        read.bytes.clear();
+        return read;
+    }
+    unsigned char hash[EVP_MAX_MD_SIZE];
+    unsigned int hashLength = 0;
+    if (EVP_DigestFinal_ex(digest.get(), hash, &hashLength) != 1) {
+        problems.push_back("member cannot be read: " + entry.name);
+        read.bytes.clear();
+        return read;
+    }
+    read.sha256 = HexOf(hash, hashLength);
+    read.readable = true;
+    return read;
 }
 
 }  // namespace
@@ -220,7 +308,7 @@ WriteOutcome WriteEnvelope(const std::string& path, const std::vector<EnvelopeFi
     return WriteOutcome::Written;
 }
 
-Inspection InspectEnvelope(const std::string& path)
+Inspection InspectEnvelope(const std::string& path, FileContent content)
 {
     Inspection result;
     int error = 0;
@@ -232,53 +320,78 @@ Inspection InspectEnvelope(const std::string& path)
         zip_error_fini(&zipError);
         return result;
     }
-    std::map<std::string, std::string> members;
-    const bool read = ReadMembers(archive, members, result.problems);
-    zip_discard(archive);
-    if (!read)
-        return result;
-
-    const auto manifestMember = members.find(kManifestMember);
+    std::vector<MemberEntry> entries;
     std::vector<ManifestLine> manifest;
-    if (manifestMember == members.end() || !ParseManifest(manifestMember->second, manifest)) {
-        result.problems.push_back("no manifest of this envelope format");
-        return result;
+    std::string manifestText;
+    // Name -> what it inflated to; the manifest is not among them.
+    std::map<std::string, MemberRead> members;
+    bool opened = SurveyMembers(archive, entries, result.problems);
+    if (opened) {
+        const auto manifestEntry = std::find_if(entries.begin(), entries.end(),
+                                                [](const MemberEntry& e) { return e.name == kManifestMember; });
+        MemberRead manifestRead;
+        if (manifestEntry != entries.end())
+            manifestRead = ReadMember(archive, *manifestEntry, true, result.problems);
+        opened = manifestRead.readable && ParseManifest(manifestRead.bytes, manifest);
+        if (!opened)
+            result.problems.push_back("no manifest of this envelope format");
+        manifestText = std::move(manifestRead.bytes);
     }
+    if (opened) {
+        for (const MemberEntry& entry : entries) {
+            if (entry.name == kManifestMember)
+                continue;
+            const bool keep = IsOwnMember(entry.name) || content == FileContent::Keep;
+            members.emplace(entry.name, ReadMember(archive, entry, keep, result.problems));
+        }
+    }
+    zip_discard(archive);
+    if (!opened)
+        return result;
     result.opened = true;
 
+    // A member that could not be read is already among the problems; it only
+    // makes the content not intact.
     bool intact = true;
     bool stampListed = false;
+    std::set<std::string> listed;
     for (const ManifestLine& line : manifest) {
+        if (!listed.insert(line.member).second) {
+            result.problems.push_back("member listed twice: " + line.member);
+            intact = false;
+            continue;
+        }
         const auto member = members.find(line.member);
         if (member == members.end()) {
             result.problems.push_back("missing member: " + line.member);
             intact = false;
             continue;
         }
-        if (member->second.size() != line.size || Sha256Hex(member->second) != line.digest) {
+        MemberRead& read = member->second;
+        if (!read.readable) {
+            intact = false;
+            continue;
+        }
+        if (read.size != line.size || read.sha256 != line.digest) {
             result.problems.push_back("member changed: " + line.member);
             intact = false;
         }
         if (line.member == kStampMember) {
             stampListed = true;
-            if (!ParseStampText(member->second, result.tags)) {
+            if (!ParseStampText(read.bytes, result.tags)) {
                 result.problems.push_back("stamp member damaged");
                 intact = false;
             }
         } else if (line.member.rfind(kContentFolder, 0) == 0) {
-            result.files.push_back({line.member.substr(sizeof kContentFolder - 1), member->second});
+            result.files.push_back(
+                {line.member.substr(sizeof kContentFolder - 1), read.size, read.sha256, std::move(read.bytes)});
         } else {
             result.problems.push_back("unexpected member: " + line.member);
             intact = false;
         }
     }
-    for (const auto& [name, bytes] : members) {
-        if (name == kManifestMember || name == kSignatureMember)
-            continue;
-        bool listed = false;
-        for (const ManifestLine& line : manifest)
-            listed = listed || line.member == name;
-        if (!listed) {
+    for (const auto& [name, read] : members) {
+        if (name != kSignatureMember && listed.count(name) == 0) {
             result.problems.push_back("member not in the manifest: " + name);
             intact = false;
         }
@@ -292,8 +405,8 @@ Inspection InspectEnvelope(const std::string& path)
     const auto signature = members.find(kSignatureMember);
     if (signature == members.end()) {
         result.problems.push_back("the envelope is not signed");
-    } else {
-        result.signatureValid = VerifyDetached(signature->second, manifestMember->second, result.signer);
+    } else if (signature->second.readable) {
+        result.signatureValid = VerifyDetached(signature->second.bytes, manifestText, result.signer);
         if (!result.signatureValid)
             result.problems.push_back("the signature does not verify");
     }
@@ -302,16 +415,17 @@ Inspection InspectEnvelope(const std::string& path)
 
 std::string DescribeInspection(const std::string& path, const Inspection& inspection)
 {
-    std::string text = "Envelope: " + path + "\n";
-    for (const EnvelopeFile& file : inspection.files)
-        text += "Arquivo: " + file.name + " (" + std::to_string(file.content.size()) + " bytes, sha256 "
-                + Sha256Hex(file.content) + ")\n";
+    std::string text = "Envelope: " + PrintableText(path) + "\n";
+    for (const InspectedFile& file : inspection.files)
+        text += "Arquivo: " + PrintableText(file.name) + " (" + std::to_string(file.size) + " bytes, sha256 "
+                + file.sha256 + ")\n";
     for (const StampTag& tag : inspection.tags)
-        text += "Selo: " + tag.name + " [" + std::to_string(tag.index) + "] = " + tag.value + "\n";
+        text += "Selo: " + PrintableText(tag.name) + " [" + std::to_string(tag.index)
+                + "] = " + PrintableText(tag.value) + "\n";
     if (!inspection.signer.empty())
-        text += "Assinante: " + inspection.signer + "\n";
+        text += "Assinante: " + PrintableText(inspection.signer) + "\n";
     for (const std::string& problem : inspection.problems)
-        text += "Problema: " + problem + "\n";
+        text += "Problema: " + PrintableText(problem) + "\n";
     text += std::string("Assinatura: ") + (inspection.Valid() ? "válida" : "inválida") + "\n";
     return text;
 }

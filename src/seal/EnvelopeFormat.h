@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,32 @@ WriteOutcome WriteEnvelope(const std::string& path, const std::vector<EnvelopeFi
                            const std::vector<StampTag>& tags, const Signer* signer, bool replace,
                            std::string& problem);
 
+// How much of an envelope is read. A ZIP archive of a few megabytes can
+// inflate to gigabytes, or list thousands of members, so reading stops at
+// these limits and calls the envelope damaged. They are far above anything
+// the program seals: the largest file, the termination file, takes about
+// 1.6 KB per bond (three records of 535 bytes), so even 100 000 bonds in one
+// movement stay under 200 MB; an envelope has a handful of members, and its
+// stamp, manifest and signature are a few kilobytes.
+inline constexpr std::uint64_t kLargestContentMember = 512ull << 20;  // one included file
+inline constexpr std::uint64_t kLargestOtherMember = 1ull << 20;      // stamp, manifest, signature
+inline constexpr std::uint64_t kLargestEnvelope = 1ull << 30;         // all members together
+inline constexpr std::uint64_t kMostMembers = 10000;
+
+// An included file as found in an envelope.
+struct InspectedFile {
+    std::string name;     // without folder
+    std::uint64_t size = 0;
+    std::string sha256;   // lower-case hex
+    std::string content;  // the bytes, when the inspection keeps them
+};
+
 // What an envelope holds and whether it is intact and signed.
 struct Inspection {
     bool opened = false;          // a ZIP archive with a manifest of this format
     bool contentIntact = false;   // every member matches the manifest; none missing, none unlisted
     bool signatureValid = false;  // the signature over the manifest verifies
-    std::vector<EnvelopeFile> files;
+    std::vector<InspectedFile> files;
     std::vector<StampTag> tags;
     std::string signer;  // subject of the signing certificate (RFC 2253)
     std::vector<std::string> problems;
@@ -58,11 +79,16 @@ struct Inspection {
     bool Valid() const { return opened && contentIntact && signatureValid; }
 };
 
-// Reads and checks an envelope. Never throws on a damaged or foreign file:
-// the problems say what is wrong.
-Inspection InspectEnvelope(const std::string& path);
+// Reads and checks an envelope, one member at a time and within the limits
+// above. Never throws on a damaged or foreign file: the problems say what is
+// wrong. With FileContent::Digest only the size and digest of each included
+// file are kept, so the memory used stays small whatever the envelope holds.
+enum class FileContent { Keep, Digest };
+Inspection InspectEnvelope(const std::string& path, FileContent content = FileContent::Keep);
 
-// The inspection as the zolt-envelope command prints it.
+// The inspection as the zolt-envelope command prints it; whatever comes from
+// the envelope or the path is printed escaped (PrintableText), so every line
+// is the command's own.
 std::string DescribeInspection(const std::string& path, const Inspection& inspection);
 
 }  // namespace zoltseal

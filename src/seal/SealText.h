@@ -25,6 +25,15 @@ bool ValidTagName(const std::string& name);
 // control characters, valid UTF-8.
 bool ValidMemberFileName(const std::string& name);
 
+// Text from an envelope (member names, tag values, the signer) made safe to
+// print on a terminal or in a log: every line feed, carriage return, tab,
+// other C0 control, DEL and C1 control is written as an escape (\n, \r, \t,
+// \x1b, \u009b), as are the line separators and the bidirectional overrides
+// that could make printed text read differently from what it is; a byte that
+// is not valid UTF-8 becomes \xNN and a backslash \\. So no value can start a
+// line of its own or send the terminal a command.
+std::string PrintableText(const std::string& text);
+
 std::string HexOf(const unsigned char* bytes, std::size_t length);
 
 }  // namespace zoltseal

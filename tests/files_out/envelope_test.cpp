@@ -171,6 +171,78 @@ TEST_F(Sealing, SealingAgainReplacesTheEnvelope)
     EXPECT_EQ(QByteArray::fromStdString(envelope.files[0].content), QByteArray("novo conteúdo"));
 }
 
+// The user may type the name of a plain file in the save dialog: the envelope
+// would replace that file and then be deleted with the plain files, leaving
+// nothing. Every way of naming the same file is refused before the library
+// writes anything.
+TEST_F(Sealing, AnEnvelopeNamedLikeOneOfItsFilesIsRefused)
+{
+    QDir().mkpath(home_.Path(QStringLiteral("Arquivos/Outra")));
+    ASSERT_TRUE(QFile::link(Folder(), home_.Path(QStringLiteral("Arquivos/Outra/atalho"))));
+    const struct {
+        const char* what;
+        QString envelopeName;
+        QString symlinkToGuide;  // made in the folder before sealing, when not empty
+    } cases[] = {
+        {"the same name", kGuide, QString()},
+        {"the other file's name", kTotals, QString()},
+        {"through \"./\"", QStringLiteral("./") + kGuide, QString()},
+        {"through the parent folder", QStringLiteral("../Guia Rescisoria/") + kGuide, QString()},
+        {"through a linked folder", QStringLiteral("../Outra/atalho/") + kGuide, QString()},
+        {"a symbolic link to the file", QStringLiteral("envelope.zk"), QStringLiteral("envelope.zk")},
+    };
+    for (const auto& c : cases) {
+        WritePlainFiles();
+        if (!c.symlinkToGuide.isEmpty()) {
+            ASSERT_TRUE(QFile::link(kGuide, InFolder(c.symlinkToGuide))) << c.what;
+        }
+        EXPECT_FALSE(Seal(c.envelopeName)) << c.what;
+        EXPECT_EQ(ConversionError().code, QStringLiteral("0491")) << c.what;
+        EXPECT_EQ(ConversionError().text, QStringLiteral("1108")) << c.what;
+        EXPECT_TRUE(PlainFilesGone()) << c.what;
+        EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), QStringList())
+            << c.what << ": no envelope, no plain file, no temporary";
+        EXPECT_FALSE(SealLibraryMapped()) << c.what;
+        if (!c.symlinkToGuide.isEmpty())
+            QFile::remove(InFolder(c.symlinkToGuide));
+    }
+    // A name that only looks alike is another file.
+    WritePlainFiles();
+    ASSERT_TRUE(Seal(kGuide + QStringLiteral(".zk"))) << ConversionError().code.toStdString();
+    EXPECT_TRUE(Inspect(kGuide + QStringLiteral(".zk")).Valid());
+}
+
+TEST_F(Sealing, TheContentTagNamesTheFileWithoutItsFolder)
+{
+    QDir().mkpath(InFolder(QStringLiteral("lote")));
+    QFile::rename(InFolder(kGuide), InFolder(QStringLiteral("lote/") + kGuide));
+    ASSERT_TRUE(Seal(kEnvelope, Items(), {kTotals, QStringLiteral("lote/") + kGuide}))
+        << ConversionError().code.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(InFolder(QStringLiteral("lote/") + kGuide)));
+    const zoltseal::Inspection envelope = Inspect();
+    ASSERT_EQ(envelope.files.size(), 2u);
+    EXPECT_EQ(Q(envelope.files[1].name), kGuide);
+    ASSERT_GE(envelope.tags.size(), 2u);
+    EXPECT_EQ(envelope.tags[1].name, "RVKStamp.content.file.name");
+    EXPECT_EQ(Q(envelope.tags[1].value), kGuide);
+}
+
+TEST_F(Sealing, ARelativeFolderIsTakenFromTheCurrentFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home_.Path(QStringLiteral("Arquivos"))));
+    const bool sealed = SealFiles(QStringLiteral("Guia Rescisoria"), kEnvelope, Items(), {kTotals, kGuide});
+    const QString code = ConversionError().code;
+    WritePlainFiles();
+    const bool clash = SealFiles(QStringLiteral("Guia Rescisoria"), kGuide, Items(), {kTotals, kGuide});
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(sealed) << code.toStdString();
+    EXPECT_TRUE(Inspect().Valid());
+    EXPECT_FALSE(clash);
+    EXPECT_EQ(ConversionError().code, QStringLiteral("0491"));
+    EXPECT_TRUE(PlainFilesGone());
+}
+
 // The employer's A1 certificate, named in ZOLC.ini.
 class SealingWithA1 : public Sealing {
 protected:

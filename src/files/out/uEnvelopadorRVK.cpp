@@ -4,8 +4,13 @@
 #include "shell/ConversionError.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +51,22 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
+// The folder as an absolute path; an empty one is the current folder.
+QString AbsoluteFolder(const QString& folder)
+{
+    return QDir(folder).absolutePath();
+}
+
+// True when both paths reach the same file, whatever names, links and
+// symbolic links lead there: the device and file number decide, not the text.
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a;
+    struct stat b;
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0
+           && ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 QString DefaultSealLibrary()
@@ -72,7 +93,8 @@ TArquivosRVK::TArquivosRVK(TEnvelopadorRVK& envelope) : folder_(envelope.Folder(
 bool TArquivosRVK::Insert(const QString& fileName)
 {
     errorCode_.clear();
-    fileName_ = fileName;
+    // The stamp names the file as the envelope holds it: without folder.
+    fileName_ = QFileInfo(fileName).fileName();
     const auto insert = EntryPoint<zoltseal::InsereArquivoFn>(envelope_, "InsereArquivo");
     if (insert == nullptr) {
         errorCode_ = kMissingEntry;
@@ -83,6 +105,8 @@ bool TArquivosRVK::Insert(const QString& fileName)
         const QString path = JoinPath(folder_, fileName);
         if (insert(envelope_.Handle(), Wide(path), kInsertMode, Wide(kInsertDescription)) != 0)
             errorCode_ = kFileOrUpdateRefused;
+        else
+            paths_.append(path);
     }
     return errorCode_.isEmpty();
 }
@@ -125,9 +149,9 @@ bool TSeloRVK::Write(const QString& tag, int index, const QString& value)
 // ---------------------------------------------------------------------------
 
 TEnvelopadorRVK::TEnvelopadorRVK(const QString& folder, const QString& envelopeName, const QString& libraryName)
-    : folder_(folder),
+    : folder_(AbsoluteFolder(folder)),
       envelopeName_(envelopeName),
-      workingFolder_(folder),
+      workingFolder_(folder_),
       files_(*this),
       seal_(*this),
       library_(std::make_unique<QLibrary>(libraryName))
@@ -179,9 +203,15 @@ bool TEnvelopadorRVK::Update()
 {
     errorCode_.clear();
     const auto update = EntryPoint<zoltseal::AtualizaMudancasEmEnvelopeFn>(*this, "AtualizaMudancasEmEnvelope");
+    const QString path = PathOf(envelopeName_);
+    const QStringList& included = files_.Paths();
     if (update == nullptr || handle_ == 0)
         errorCode_ = kMissingEntry;
-    else if (update(handle_, Wide(PathOf(envelopeName_)), keepOpenFlag_, signFlag_, replaceFlag_) != 0)
+    else if (std::any_of(included.begin(), included.end(), [&](const QString& file) { return SameFile(path, file); }))
+        errorCode_ = kFileOrUpdateRefused;
+    else if (update(handle_, Wide(path), keepOpenFlag_, signFlag_, replaceFlag_) != 0)
+        errorCode_ = kFileOrUpdateRefused;
+    else if (!QFileInfo(path).isFile())
         errorCode_ = kFileOrUpdateRefused;
     return errorCode_.isEmpty();
 }
@@ -221,9 +251,10 @@ bool SealFiles(const QString& folder, const QString& envelopeName, const QList<T
                const QStringList& fileNames)
 {
     ConversionError().Clear();
+    const QString absoluteFolder = AbsoluteFolder(folder);
     bool sealed = false;
     {
-        TEnvelopadorRVK envelope(folder, envelopeName);
+        TEnvelopadorRVK envelope(absoluteFolder, envelopeName);
         envelope.Start();
         sealed = FillAndWrite(envelope, items, fileNames);
         envelope.Unload();
@@ -231,6 +262,11 @@ bool SealFiles(const QString& folder, const QString& envelopeName, const QList<T
     // The plain files never stay behind: only the envelope may leave the
     // machine, whether or not it could be made.
     for (const QString& name : fileNames)
-        QFile::remove(JoinPath(folder, name));
+        QFile::remove(JoinPath(absoluteFolder, name));
+    // Success promises the caller an envelope to send.
+    if (sealed && !QFileInfo(JoinPath(absoluteFolder, envelopeName)).isFile()) {
+        ConversionError().Set(kEnvelopeNotWritten, kFileOrUpdateRefused);
+        sealed = false;
+    }
     return sealed;
 }

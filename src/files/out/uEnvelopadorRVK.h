@@ -38,17 +38,20 @@ class TEnvelopadorRVK;
 class TArquivosRVK {
 public:
     explicit TArquivosRVK(TEnvelopadorRVK& envelope);
-    // Adds folder + name to the envelope.
+    // Adds folder + name to the envelope (a name may hold a subfolder).
     bool Insert(const QString& fileName);
     const QString& ErrorCode() const { return errorCode_; }
     // The name (without folder) of the file being, or last, inserted.
     const QString& FileName() const { return fileName_; }
+    // Folder + name of every file inserted so far.
+    const QStringList& Paths() const { return paths_; }
 
 private:
     QString errorCode_;
     QString fileName_;
     QString folder_;
     TEnvelopadorRVK& envelope_;
+    QStringList paths_;
 };
 
 // The stamp of the envelope in progress.
@@ -72,7 +75,9 @@ private:
 };
 
 // One envelope: loads the library on construction, unloads it on Unload() or
-// destruction.
+// destruction. The folder is made absolute (a relative one is taken from the
+// current folder), so the library, which takes relative paths from its
+// working folder, reads and writes the files the program means.
 class TEnvelopadorRVK {
 public:
     TEnvelopadorRVK(const QString& folder, const QString& envelopeName,
@@ -85,12 +90,18 @@ public:
     // envelope in progress.
     bool Start();
     // Writes the envelope at folder + envelope name with the update flags.
+    // Refused ("1108") without calling the library when that path is one of
+    // the inserted files (by any name: "./x", a symbolic link, another link
+    // to it), since the envelope would replace the file and then be deleted
+    // with it; and "1108" when the library answered success but no envelope
+    // file is there.
     bool Update();
     void Unload();
 
     TArquivosRVK& Files() { return files_; }
     TSeloRVK& Seal() { return seal_; }
     const QString& ErrorCode() const { return errorCode_; }
+    // The folder, absolute.
     const QString& Folder() const { return folder_; }
     const QString& EnvelopeName() const { return envelopeName_; }
     qint32 Handle() const { return handle_; }
@@ -122,10 +133,11 @@ private:
 // Wraps the named plain files of `folder` into the envelope folder +
 // `envelopeName`, with the stamp tags: the required level, the name of the
 // last file, then one tag per business-information item (indexes 1, 2, ...).
-// True when the envelope was written. On false the conversion error slot
-// holds "0489" (a file could not be included), "0490" (a tag could not be
-// written) or "0491" (the envelope could not be written), with the internal
-// code ("1147", "1108" or "1146") as its text. The plain files are deleted
+// True only when the envelope file is there afterwards. On false the
+// conversion error slot holds "0489" (a file could not be included), "0490"
+// (a tag could not be written) or "0491" (the envelope could not be written,
+// also when its path is one of the plain files), with the internal code
+// ("1147", "1108" or "1146") as its text. The plain files are deleted
 // whatever the outcome, and the library is unloaded.
 bool SealFiles(const QString& folder, const QString& envelopeName, const QList<TBussinessInfo>& items,
                const QStringList& fileNames);
