@@ -74,6 +74,29 @@ TEST_F(CliCommand, SimulateJsonPrintsThePartsOfEveryBondWithoutStoring)
     ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts[3].toObject().value(QStringLiteral("due_date")).toString(), QStringLiteral("15/03/2024"));
     EXPECT_DOUBLE_EQ(parts[3].toObject().value(QStringLiteral("accrued")).toDouble(), 720.00);
+    EXPECT_TRUE(on.out.contains("\"total\":1008.00")) << on.out.toStdString();
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("fine_balance")).toDouble(), 0.00);  // no balance from the bank
+    // Termination 05/03/2024: the month before is 02/2024, due on the 7th of
+    // March (a Thursday); March's deposit falls due on 07/04/2024, a Sunday,
+    // so on the Friday before. Only the fine carries the social contribution.
+    struct PartCase {
+        const char* competence;
+        const char* regularDue;
+        const char* contribution;
+    };
+    const PartCase expected[] = {{"02/2024", "07/03/2024", "N"},
+                                 {"03/2024", "05/04/2024", "N"},
+                                 {"03/2024", "05/04/2024", "N"},
+                                 {"03/2024", "05/04/2024", "S"}};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonObject part = parts[i].toObject();
+        EXPECT_EQ(part.value(QStringLiteral("part")).toInt(), i + 1);
+        EXPECT_TRUE(part.value(QStringLiteral("success")).toBool());
+        EXPECT_EQ(part.value(QStringLiteral("competence")).toString(), QLatin1String(expected[i].competence)) << i;
+        EXPECT_EQ(part.value(QStringLiteral("regular_due_date")).toString(), QLatin1String(expected[i].regularDue)) << i;
+        EXPECT_EQ(part.value(QStringLiteral("contribution_flag")).toString(), QLatin1String(expected[i].contribution)) << i;
+        EXPECT_EQ(part.value(QStringLiteral("on_time")).toString(), QStringLiteral("S")) << i;
+    }
 
     TIbxUtils& db = home_.Connect();
     EXPECT_EQ(One(db, QStringLiteral("SELECT COUNT(*) FROM QDVTBG06_INFORMACAO_RESCISAO WHERE VR_DEPOSITO_RESCISAO IS NOT NULL")),

@@ -1,0 +1,90 @@
+#pragma once
+
+// What every zolt-cli command shares: exit statuses, option parsing with our
+// own Portuguese help, the program folder's database, and JSON output.
+#include "db/unFBUtils.h"
+#include "shell/TDateTime.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace cli {
+
+// Exit statuses, as scripts rely on them.
+constexpr int kDone = 0;
+constexpr int kFailed = 1;     // the operation refused or failed
+constexpr int kUsageError = 2;
+constexpr int kNoDatabase = 3;  // the database cannot be opened
+
+// Prints the problem and the usage on standard error; the usage-error status.
+int Usage(const QString& problem, const char* usage);
+
+// A command's options. Parse() answers the status to end with when the
+// command must not go on: its help was asked for (0) or the command line is
+// wrong (2). The parser's own help texts are English; ours are Portuguese.
+class Options {
+public:
+    explicit Options(const char* usage);
+    void Add(const QCommandLineOption& option) { parser_.addOption(option); }
+    std::optional<int> Parse(const QStringList& arguments, bool allowPositional = false);
+    bool IsSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
+    QString Value(const QCommandLineOption& option) const { return parser_.value(option); }
+    QStringList Values(const QCommandLineOption& option) const { return parser_.values(option); }
+    QStringList Positional() const { return parser_.positionalArguments(); }
+    // Usage error with this command's usage.
+    int Fail(const QString& problem) const { return Usage(problem, usage_); }
+
+private:
+    const char* usage_;
+    QCommandLineParser parser_;
+    QCommandLineOption help_;
+};
+
+// "DD/MM/YYYY" strictly.
+std::optional<TDateTime> ParseDateOption(const QString& text);
+// "TYPE:INSCRIPTION", type 1 (CNPJ) or 2 (CEI).
+std::optional<std::pair<int, qint64>> ParseEmployerOption(const QString& text);
+
+// The program folder's database, opened as the program opens it and
+// installed program-wide for the business objects while this object lives.
+class ProgramDatabase {
+public:
+    ProgramDatabase() = default;
+    ~ProgramDatabase();
+    ProgramDatabase(const ProgramDatabase&) = delete;
+    ProgramDatabase& operator=(const ProgramDatabase&) = delete;
+    // kDone when open; otherwise the message is on standard error and the
+    // answer is kNoDatabase.
+    int Open();
+    TIbxUtils& Db() { return *db_; }
+
+private:
+    std::unique_ptr<TIbxUtils> db_;
+};
+
+// Reports an unexpected failure of a command on standard error; kFailed.
+int Failed(const std::exception& e);
+// A catalogue message as the program shows it ("CT0144 - text"), on standard
+// error.
+void PrintMessage(const QString& code);
+
+// JSON as every command writes it: compact, one document per run, amounts
+// as numbers with two decimals (only through JsonAmount), dates "dd/mm/yyyy"
+// or null.
+QJsonValue JsonAmount(double value);
+QJsonValue JsonDate(TDateTime date);
+QByteArray JsonText(const QJsonValue& value);
+void PrintJson(const QJsonValue& value);
+void Print(const QString& text);
+
+}  // namespace cli
+
+// The commands.
+int RunSimulate(const QStringList& arguments);
+extern const char* const kSimulateUsage;
