@@ -1,5 +1,7 @@
 #include "movement/Findings.h"
 
+#include "movement/UnInconsistencia.h"
+
 namespace {
 IFindingsRecorder* gRecorder = nullptr;
 }
@@ -9,18 +11,23 @@ QString CompetenceContent(TDateTime competence)
     return competence.IsSet() ? competence.Format(QStringLiteral("MMyyyy")) : QString();
 }
 
-TMemoryFindings& DefaultFindings()
-{
-    static TMemoryFindings findings;
-    return findings;
-}
-
 IFindingsRecorder& Findings()
 {
-    return gRecorder ? *gRecorder : DefaultFindings();
+    static TTableFindings table;
+    return gRecorder ? *gRecorder : table;
 }
 
 void SetFindingsRecorder(IFindingsRecorder* recorder)
 {
     gRecorder = recorder;
+}
+
+TScopedFindingsRecorder::TScopedFindingsRecorder(IFindingsRecorder& recorder) : previous_(gRecorder)
+{
+    gRecorder = &recorder;
+}
+
+TScopedFindingsRecorder::~TScopedFindingsRecorder()
+{
+    gRecorder = previous_;
 }

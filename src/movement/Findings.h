@@ -31,18 +31,26 @@ struct TFinding {
 // competence of message 372); empty when no date is set.
 QString CompetenceContent(TDateTime competence);
 
-// Where the checks and lookups record what they find. The findings store
-// installs itself here; without one, findings are kept in memory.
+// Where the checks and lookups record what they find. The program records
+// into QDVTBG18_INCONSISTENCIA_ARQUIVO (TTableFindings, UnInconsistencia.h);
+// a test of a check may install an in-memory recorder to inspect what it
+// recorded.
 class IFindingsRecorder {
 public:
     virtual ~IFindingsRecorder() = default;
-    virtual void Record(const TFinding& finding) = 0;
+    // 1 when recorded; 396 when the message number is not in the catalogue
+    // and 0 on a database error, in which cases nothing is recorded.
+    virtual int Record(const TFinding& finding) = 0;
 };
 
-// Keeps findings in memory (the default, and what tests inspect).
+// Keeps findings in memory, as given.
 class TMemoryFindings final : public IFindingsRecorder {
 public:
-    void Record(const TFinding& finding) override { findings_.append(finding); }
+    int Record(const TFinding& finding) override
+    {
+        findings_.append(finding);
+        return 1;
+    }
     const QList<TFinding>& Findings() const { return findings_; }
     void Clear() { findings_.clear(); }
 
@@ -50,7 +58,19 @@ private:
     QList<TFinding> findings_;
 };
 
+// The installed recorder, or the table when none is installed.
 IFindingsRecorder& Findings();
-// Installs a recorder (not owned); nullptr restores the in-memory default.
+// Installs a recorder (not owned); nullptr restores the table.
 void SetFindingsRecorder(IFindingsRecorder* recorder);
-TMemoryFindings& DefaultFindings();
+
+// Installs a recorder for its lifetime and then puts the previous one back.
+class TScopedFindingsRecorder {
+public:
+    explicit TScopedFindingsRecorder(IFindingsRecorder& recorder);
+    ~TScopedFindingsRecorder();
+    TScopedFindingsRecorder(const TScopedFindingsRecorder&) = delete;
+    TScopedFindingsRecorder& operator=(const TScopedFindingsRecorder&) = delete;
+
+private:
+    IFindingsRecorder* previous_;
+};

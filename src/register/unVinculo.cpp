@@ -640,15 +640,17 @@ bool TVinculo::ValidateEmail()
     return messageCode_.isEmpty();
 }
 
+// The payroll-loan codes are four digits like every other, so that a screen
+// prefix in front of them still selects their text.
 bool TVinculo::ValidateLoanContracts()
 {
     ClearMessageCode();
     for (const TLoanContract& loan : loans) {
         const QString n = loan.number.trimmed().toUpper();
         if (n.isEmpty())
-            messageCode_ = QStringLiteral("494");
+            messageCode_ = QStringLiteral("0494");
         else if (AllSameChar(n))
-            messageCode_ = QStringLiteral("490");
+            messageCode_ = QStringLiteral("0521");
         if (!messageCode_.isEmpty())
             break;
     }
@@ -662,7 +664,7 @@ bool TVinculo::ValidateLoanInstitutions()
     for (const TLoanContract& loan : loans)
         missing = missing || loan.institution.trimmed().isEmpty();
     if (missing)
-        messageCode_ = QStringLiteral("514");
+        messageCode_ = QStringLiteral("0514");
     return messageCode_.isEmpty();
 }
 
@@ -673,12 +675,12 @@ bool TVinculo::ValidateLoanInstitutionCodes()
         for (const TLoanContract& loan : loans) {
             const QString code = loan.institution.trimmed();
             if (code.isEmpty())
-                messageCode_ = QStringLiteral("495");
+                messageCode_ = QStringLiteral("0495");
             else if (Db().Select(QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA FROM QDVTBT24_INSTITUICAO_CNSGTRA WHERE "
                                                 "CO_INSTITUICAO_CNSGTRA = ") +
                                  SqlText(code))
                          ->IsEmpty())
-                messageCode_ = QStringLiteral("491");
+                messageCode_ = QStringLiteral("0522");
             if (!messageCode_.isEmpty())
                 break;
         }
@@ -694,7 +696,7 @@ bool TVinculo::ValidateLoanDates()
     for (const TLoanContract& loan : loans) {
         QString d = loan.date;
         if (d.remove(QLatin1Char('/')).trimmed().isEmpty()) {
-            messageCode_ = QStringLiteral("516");
+            messageCode_ = QStringLiteral("0516");
             break;
         }
     }

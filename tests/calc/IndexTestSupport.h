@@ -20,8 +20,10 @@ protected:
         db_ = &home_.Connect();
         for (const char* t : {"QDVTBT16_INDICE_GUIA_RESCISORIA", "QDVTBT17_INDICE_SIMPLIFICADO", "QDVTBT18_INDICE_PRORATA"})
             db_->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
-        DefaultFindings().Clear();
     }
     TestHome home_;
+    // What the lookups record, kept in memory to be inspected.
+    TMemoryFindings findings_;
+    TScopedFindingsRecorder capture_{findings_};
     TIbxUtils* db_ = nullptr;
 };

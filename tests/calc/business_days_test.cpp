@@ -62,11 +62,11 @@ TEST_F(Lookups, JamIndexByOptionPeriodAndItsMissingRow)
     EXPECT_EQ(JamIndex(1, D(2023, 1, 1), D(1971, 9, 23), D(2024, 3, 1)), 1.25);
     EXPECT_EQ(JamIndex(2, D(2023, 1, 1), D(1971, 5, 10), D(2024, 3, 1)), 1.25) << "category 2 always reads MAIOR_0971";
     EXPECT_EQ(JamIndex(1, D(2023, 1, 1), D(1966, 1, 1), D(2024, 3, 1)), -1.0);
-    EXPECT_TRUE(DefaultFindings().Findings().isEmpty());
+    EXPECT_TRUE(findings_.Findings().isEmpty());
     EXPECT_EQ(JamIndex(1, D(2022, 1, 1), D(1990, 1, 1), D(2024, 3, 1)), -1.0);
-    ASSERT_EQ(DefaultFindings().Findings().size(), 1);
-    EXPECT_EQ(DefaultFindings().Findings()[0].message, 372);
-    EXPECT_EQ(DefaultFindings().Findings()[0].origin, 3);
+    ASSERT_EQ(findings_.Findings().size(), 1);
+    EXPECT_EQ(findings_.Findings()[0].message, 372);
+    EXPECT_EQ(findings_.Findings()[0].origin, 3);
 }
 
 TEST_F(Lookups, ProRataFactorByDelayAndPaymentDay)

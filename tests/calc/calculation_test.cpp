@@ -224,11 +224,11 @@ TEST_F(Calculation, JamOnceTheEditalIsTwoMonthsPastTheCompetence)
     TPartRecord r = calculator.ComputePart(in);
     EXPECT_FALSE(r.success) << "the JAM row is missing";
     EXPECT_EQ(calculator.LastErrorCode(), 0);
-    ASSERT_EQ(DefaultFindings().Findings().size(), 1);
-    EXPECT_EQ(DefaultFindings().Findings()[0].message, 372);
+    ASSERT_EQ(findings_.Findings().size(), 1);
+    EXPECT_EQ(findings_.Findings()[0].message, 372);
     // The findings report reads the competence as month (characters 1-2)
     // and year (3-6).
-    EXPECT_EQ(DefaultFindings().Findings()[0].fieldContent, QStringLiteral("012024"));
+    EXPECT_EQ(findings_.Findings()[0].fieldContent, QStringLiteral("012024"));
 
     Jam(edital, D(2024, 1, 1), 0);
     r = calculator.ComputePart(in);

@@ -64,7 +64,6 @@ protected:
         db_ = &home_.Connect();
         global::SetPaymentDate(TDateTime::Null());
         global::SetProRataEditalDate(TDateTime::Null());
-        DefaultFindings().Clear();
     }
     void TearDown() override { global::SetProRataEditalDate(TDateTime::Null()); }
 
@@ -100,6 +99,8 @@ protected:
     }
 
     TestHome home_;
+    TMemoryFindings findings_;
+    TScopedFindingsRecorder capture_{findings_};
     TIbxUtils* db_ = nullptr;
 };
 
@@ -133,7 +134,7 @@ TEST_F(SampleIndexes, EveryBusinessDayUpToTheEndOfFebruaryIsPriced)
             }
         }
     }
-    EXPECT_TRUE(DefaultFindings().Findings().isEmpty()) << "no JAM lookup went without its row";
+    EXPECT_TRUE(findings_.Findings().isEmpty()) << "no JAM lookup went without its row";
 }
 
 TEST_F(SampleIndexes, PaymentDatesOutsideTheSampleFindNoIndex)

@@ -20,7 +20,6 @@ protected:
         InsertEmployer(*db_);
         InsertEmployer(*db_, 2, kCei, "868");
         InsertEmployer(*db_, 2, 999, "515");
-        DefaultFindings().Clear();
     }
     // Saves the worker, then loads its bond back as the movement does and
     // runs the full validation.
@@ -38,6 +37,9 @@ protected:
         return bond.ValidateAll(true, nullptr);
     }
     TestHome home_;
+    // What the validation records, kept in memory to be inspected.
+    TMemoryFindings findings_;
+    TScopedFindingsRecorder capture_{findings_};
     TIbxUtils* db_ = nullptr;
 };
 
@@ -187,12 +189,12 @@ TEST_F(BondChecks, RulesGiveTheirMessageCodes)
         {"replacement flag X", [](TVinculo& b) { b.replacementFlag = QStringLiteral("X"); },
          [](TVinculo& b) { return b.ValidateReplacementFlag(); }, "0115"},
         {"loan number repeated", [](TVinculo& b) { b.loans = {{QStringLiteral("00001"), QStringLiteral("AAAA"), QStringLiteral("01/01/2023")}}; },
-         [](TVinculo& b) { return b.ValidateLoanContracts(); }, "490"},
+         [](TVinculo& b) { return b.ValidateLoanContracts(); }, "0521"},
         {"loan institution unknown", [](TVinculo& b) { b.loans = {{QStringLiteral("99999"), QStringLiteral("C1"), QStringLiteral("01/01/2023")}}; },
-         [](TVinculo& b) { return b.ValidateLoanInstitutionCodes(); }, "491"},
-        {"no loan listed", [](TVinculo&) {}, [](TVinculo& b) { return b.ValidateLoanInstitutions(); }, "514"},
+         [](TVinculo& b) { return b.ValidateLoanInstitutionCodes(); }, "0522"},
+        {"no loan listed", [](TVinculo&) {}, [](TVinculo& b) { return b.ValidateLoanInstitutions(); }, "0514"},
         {"loan without date", [](TVinculo& b) { b.loans = {{QStringLiteral("00001"), QStringLiteral("C1"), QStringLiteral("  /  /    ")}}; },
-         [](TVinculo& b) { return b.ValidateLoanDates(); }, "516"},
+         [](TVinculo& b) { return b.ValidateLoanDates(); }, "0516"},
     };
     for (const BondCase& c : cases) {
         TTrabalhador w;
@@ -210,7 +212,7 @@ TEST_F(BondChecks, FullValidationPassesAConsistentBondAndMarksIt)
     FillWorker(w);
     EXPECT_EQ(SaveAndValidate(w), QString());
     EXPECT_EQ(One(*db_, QStringLiteral("SELECT IC_VALIDACAO_VINCULO FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("N"));
-    EXPECT_TRUE(DefaultFindings().Findings().isEmpty());
+    EXPECT_TRUE(findings_.Findings().isEmpty());
 }
 
 TEST_F(BondChecks, BranchCheckRunsBeforeTheAccountCheck)
@@ -230,8 +232,8 @@ TEST_F(BondChecks, AnInconsistentParticipatingBondLeavesTheMovementWithAFinding)
     EXPECT_EQ(SaveAndValidate(w, 1), QStringLiteral("0111"));
     EXPECT_EQ(One(*db_, QStringLiteral("SELECT IC_VALIDACAO_VINCULO || IC_ESTADO_MOVIMENTO FROM QDVTBG04_VINCULO_EMPREGATICIO")),
               QStringLiteral("S0"));
-    ASSERT_EQ(DefaultFindings().Findings().size(), 1);
-    const TFinding& f = DefaultFindings().Findings()[0];
+    ASSERT_EQ(findings_.Findings().size(), 1);
+    const TFinding& f = findings_.Findings()[0];
     EXPECT_EQ(f.message, 111);
     EXPECT_EQ(f.origin, 3);
     EXPECT_EQ(f.pis, kPis);
