@@ -169,7 +169,7 @@ bool TInconsistencia::ClearFindings(int originNumber)
     ClearMessageCode();
     try {
         Db().Execute(QStringLiteral("DELETE FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = ") +
-                     QString::number(originNumber));
+                     SqlInteger(originNumber));
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
         return false;
@@ -192,8 +192,8 @@ int TInconsistencia::Record(TDBUtils* statement)
         next->First();
         const qint64 id = next->Fields(0).AsInt64();
         const QStringList values{
-            QString::number(id),
-            QString::number(message),
+            SqlInt64(id),
+            SqlInteger(message),
             SqlInteger(fileNumber),
             SqlText(StoredText(recordType, kShortWidth)),
             SqlInteger(line),
@@ -228,7 +228,7 @@ bool TInconsistencia::Read(int originNumber)
 {
     QString where;
     if (originNumber != 0)
-        where = QStringLiteral("WHERE INC.NU_ARQUIVO = ") + QString::number(originNumber) + QLatin1Char(' ');
+        where = QStringLiteral("WHERE INC.NU_ARQUIVO = ") + SqlInteger(originNumber) + QLatin1Char(' ');
     return LoadRows(selectClause_ + fromClause_ + where +
                     QStringLiteral("ORDER BY INC.NU_INCONSISTENCIA, INC.NU_INSCRICAO_EMPRESA, INC.NO_EMPREGADO, "
                                    "INC.NU_ARQUIVO, INC.CO_REGISTRO, INC.NU_LINHA_ERRO"));
