@@ -651,6 +651,16 @@ TEST_F(ProtocolReceipt, AReceiptOfAFileWithoutGuidesOrWithoutARegistryRowIsRefus
     EXPECT_EQ(Count(QStringLiteral("QDVTBG13_ARQUIVO")), 2);
 }
 
+TEST_F(ProtocolReceipt, WithoutTheDatabaseAGoodReceiptIsRefusedWith0144)
+{
+    const QByteArray receipt = Receipt();
+    home_.WriteFile(QStringLiteral("protocolo.xml"), receipt);
+    home_.Disconnect();
+    ExpectRefused(AttachProtocolReceipt(home_.Path(QStringLiteral("protocolo.xml"))), "0144", "not connected");
+    db_ = &home_.Connect();
+    EXPECT_EQ(RowState(kId).left(1), QStringLiteral("-"));
+}
+
 TEST_F(ProtocolReceipt, TheCommandLineRefusesTheReceiptOfAnotherFile)
 {
     ExpectRefused(Attach(Receipt(), kOtherId), "0487", "receipt of kId, file kOtherId asked");

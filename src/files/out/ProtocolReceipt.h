@@ -61,7 +61,7 @@ struct TReceiptResult {
     // signature not valid, "0486" no employer guide of the file, "0487" no
     // registry row, "0144" database error.
     QString messageCode;
-    // The file identifier when attached: its guides are then shown on the
+    // The file identifier when attached (or kept): its guides are then shown on the
     // guide consultation's "Informativas" view.
     QString identifier;
 };
@@ -71,8 +71,9 @@ struct TReceiptResult {
 // `expectedIdentifier` is given (the command line names the file it means),
 // a receipt of another file is refused with "0487".
 //
-// The same protocol again only rewrites the row with the same facts. A row
-// that already holds another protocol is not overwritten silently: the user
+// The same protocol again is attached again without a question (a signed
+// receipt of the same protocol may only correct its date). A row that
+// already holds another protocol is not overwritten silently: the user
 // is asked (message `messagePrefix` + "0540", old and new protocol), "No"
 // being the default, so an unattended run keeps the stored protocol.
 TReceiptResult AttachProtocolReceipt(const QString& path, const QString& expectedIdentifier = QString(),
