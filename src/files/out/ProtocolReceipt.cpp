@@ -128,7 +128,7 @@ bool ReadProtocolReceipt(const QByteArray& bytes, TProtocolReceipt& receipt, QSt
     QHash<QString, QString> footer;
     int footers = 0;
     const QStringList wanted = {kFooter, kSignature, kContentId, kProtocolId, kProtocolDate};
-    const bool read = ReadElements(bytes, wanted, [&](const QStringList& path, const QString& name, const QString* text) {
+    const auto take = [&](const QStringList& path, const QString& name, const QString* text) {
         if (name == kFooter) {
             // The footer is a child of the document element; it is walked
             // into, never read as text. A second one makes the receipt say
@@ -143,7 +143,8 @@ bool ReadProtocolReceipt(const QByteArray& bytes, TProtocolReceipt& receipt, QSt
             return footer.contains(name) ? Take::Refuse : Take::ReadText;
         footer.insert(name, *text);
         return Take::ReadText;
-    });
+    };
+    const bool read = ReadElements(bytes, wanted, take);
     if (!read || bytes.trimmed().isEmpty()) {
         messageCode = kNotAReceipt;
         return false;
