@@ -197,8 +197,8 @@ TEST_F(Sealing, AnEnvelopeNamedLikeOneOfItsFilesIsRefused)
             ASSERT_TRUE(QFile::link(kGuide, InFolder(c.symlinkToGuide))) << c.what;
         }
         EXPECT_FALSE(Seal(c.envelopeName)) << c.what;
-        EXPECT_EQ(ConversionError().code, QStringLiteral("0491")) << c.what;
-        EXPECT_EQ(ConversionError().text, QStringLiteral("1108")) << c.what;
+        EXPECT_EQ(ConversionError().code, QStringLiteral("0527")) << c.what;
+        EXPECT_EQ(ConversionError().text, QStringLiteral("1148")) << c.what;
         EXPECT_TRUE(PlainFilesGone()) << c.what;
         EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks), QStringList())
             << c.what << ": no envelope, no plain file, no temporary";
@@ -239,7 +239,7 @@ TEST_F(Sealing, ARelativeFolderIsTakenFromTheCurrentFolder)
     ASSERT_TRUE(sealed) << code.toStdString();
     EXPECT_TRUE(Inspect().Valid());
     EXPECT_FALSE(clash);
-    EXPECT_EQ(ConversionError().code, QStringLiteral("0491"));
+    EXPECT_EQ(ConversionError().code, QStringLiteral("0527"));
     EXPECT_TRUE(PlainFilesGone());
 }
 
@@ -294,7 +294,7 @@ TEST_F(SealingWithA1, AWrongPasswordFailsTheEnvelopeStep)
     home_.WriteFile(QStringLiteral("ZOLC.ini"),
                     "CERTIFICADO_A1=Certificado/empresa.pfx\r\nSENHA_CERTIFICADO=errada\r\n");
     EXPECT_FALSE(Seal());
-    EXPECT_EQ(ConversionError().code, QStringLiteral("0491"));
+    EXPECT_EQ(ConversionError().code, QStringLiteral("0524"));
     EXPECT_EQ(ConversionError().text, QStringLiteral("1108"));
     EXPECT_TRUE(PlainFilesGone());
     EXPECT_FALSE(QFileInfo::exists(InFolder(kEnvelope)));
@@ -312,19 +312,19 @@ TEST_F(Sealing, EveryFailureHasItsCodeAndLeavesNoPlainFile)
         const char* code;
         const char* internal;
     } cases[] = {
-        {"no seal library", noLibrary, kEnvelope, Items(), {kTotals, kGuide}, "0489", "1147"},
+        {"no seal library", noLibrary, kEnvelope, Items(), {kTotals, kGuide}, "0523", "1147"},
         {"a library without the entry points", QStringLiteral(ZOLT_LIB_WITHOUT_ENTRY_POINTS), kEnvelope, Items(),
-         {kTotals, kGuide}, "0489", "1147"},
+         {kTotals, kGuide}, "0523", "1147"},
         {"a library without the stamp entry point", QStringLiteral(ZOLT_SEAL_WITHOUT_STAMP), kEnvelope, Items(),
          {kTotals, kGuide}, "0490", "1147"},
         {"a file that is not there", QString(), kEnvelope, Items(), {kTotals, QStringLiteral("FALTA.ZK"), kGuide},
-         "0489", "1108"},
+         "0523", "1108"},
         {"a tag the library refuses, in the middle", QString(), kEnvelope,
          {{QStringLiteral("tparquivo"), QStringLiteral("3")}, {QString(), QStringLiteral("sem nome")},
           {QStringLiteral("nra"), QStringLiteral("1")}},
          {kTotals, kGuide}, "0490", "1146"},
         {"an envelope folder that does not exist", QString(), QStringLiteral("sem-pasta/envelope.zk"), Items(),
-         {kTotals, kGuide}, "0491", "1108"},
+         {kTotals, kGuide}, "0524", "1108"},
     };
     for (const auto& c : cases) {
         WritePlainFiles();

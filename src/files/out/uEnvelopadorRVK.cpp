@@ -17,10 +17,12 @@ namespace {
 const QString kMissingEntry = QStringLiteral("1147");
 const QString kFileOrUpdateRefused = QStringLiteral("1108");
 const QString kTagRefused = QStringLiteral("1146");
+const QString kEnvelopeIsAnIncludedFile = QStringLiteral("1148");
 
-const QString kFileNotIncluded = QStringLiteral("0489");
+const QString kFileNotIncluded = QStringLiteral("0523");
 const QString kTagNotWritten = QStringLiteral("0490");
-const QString kEnvelopeNotWritten = QStringLiteral("0491");
+const QString kEnvelopeNotWritten = QStringLiteral("0524");
+const QString kEnvelopeNamedLikeAFile = QStringLiteral("0527");
 
 // The library is the channel's, so it insists on the one insertion mode and a
 // (blank) description with every file.
@@ -208,7 +210,7 @@ bool TEnvelopadorRVK::Update()
     if (update == nullptr || handle_ == 0)
         errorCode_ = kMissingEntry;
     else if (std::any_of(included.begin(), included.end(), [&](const QString& file) { return SameFile(path, file); }))
-        errorCode_ = kFileOrUpdateRefused;
+        errorCode_ = kEnvelopeIsAnIncludedFile;
     else if (update(handle_, Wide(path), keepOpenFlag_, signFlag_, replaceFlag_) != 0)
         errorCode_ = kFileOrUpdateRefused;
     else if (!QFileInfo(path).isFile())
@@ -239,7 +241,9 @@ bool FillAndWrite(TEnvelopadorRVK& envelope, const QList<TBussinessInfo>& items,
         return false;
     }
     if (!envelope.Update()) {
-        ConversionError().Set(kEnvelopeNotWritten, envelope.ErrorCode());
+        ConversionError().Set(envelope.ErrorCode() == kEnvelopeIsAnIncludedFile ? kEnvelopeNamedLikeAFile
+                                                                                 : kEnvelopeNotWritten,
+                              envelope.ErrorCode());
         return false;
     }
     return true;

@@ -17,7 +17,8 @@ class QLibrary;
 // Each class keeps the code of its last call: empty when it succeeded, "1147"
 // when the library or an entry point is missing (or the library could not be
 // started), "1108" when the library refused a file or the final update, "1146"
-// when it refused a stamp tag.
+// when it refused a stamp tag, "1148" when the envelope would replace one of
+// the files it carries.
 
 // A name-value pair of business information written into the stamp.
 struct TBussinessInfo {
@@ -90,7 +91,7 @@ public:
     // envelope in progress.
     bool Start();
     // Writes the envelope at folder + envelope name with the update flags.
-    // Refused ("1108") without calling the library when that path is one of
+    // Refused ("1148") without calling the library when that path is one of
     // the inserted files (by any name: "./x", a symbolic link, another link
     // to it), since the envelope would replace the file and then be deleted
     // with it; and "1108" when the library answered success but no envelope
@@ -134,10 +135,10 @@ private:
 // `envelopeName`, with the stamp tags: the required level, the name of the
 // last file, then one tag per business-information item (indexes 1, 2, ...).
 // True only when the envelope file is there afterwards. On false the
-// conversion error slot holds "0489" (a file could not be included), "0490"
-// (a tag could not be written) or "0491" (the envelope could not be written,
-// also when its path is one of the plain files), with the internal code
-// ("1147", "1108" or "1146") as its text. The plain files are deleted
+// conversion error slot holds "0523" (a file could not be included), "0490"
+// (a tag could not be written), "0527" (the envelope was named like one of its
+// files) or "0524" (the envelope could not be written), with the internal
+// code ("1147", "1108", "1146" or "1148") as its text. The plain files are deleted
 // whatever the outcome, and the library is unloaded.
 bool SealFiles(const QString& folder, const QString& envelopeName, const QList<TBussinessInfo>& items,
                const QStringList& fileNames);
