@@ -22,6 +22,12 @@ const char* const kUsage =
     "Comandos:\n"
     "  simulate --payment-date DD/MM/AAAA [--employer TIPO:INSCRICAO] [--pis PIS] [--json]\n"
     "      calcula as quatro parcelas de cada vínculo com dados de rescisão, sem gravar nada\n"
+    "  findings [--origin N] [--json]\n"
+    "      inconsistências registradas pela última execução de cada processo\n"
+    "  files [--json]\n"
+    "      arquivos gerados para o banco, com protocolo e empregadores\n"
+    "  receipt attach ARQUIVO --file-id ID [--yes | --no]\n"
+    "      anexa o recibo de protocolo do banco ao arquivo gerado\n"
     "\n"
     "Opções gerais:\n"
     "  --home PASTA   pasta do programa (antes ou depois do comando)\n"
@@ -38,6 +44,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"simulate", RunSimulate},
+    {"findings", RunFindings},
+    {"files", RunFiles},
+    {"receipt", RunReceipt},
 };
 
 int Run(const QStringList& args)

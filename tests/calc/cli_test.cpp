@@ -1,6 +1,7 @@
 // zolt-cli, run as the accountant's scripts run it.
 #include "../register/RegisterBuilders.h"
 #include "db/unFBUtils.h"
+#include "movement/UnInconsistencia.h"
 #include "shell/SqlLiterals.h"
 #include "support/TestHome.h"
 
@@ -185,6 +186,65 @@ TEST_F(CliCommand, HomeMayFollowTheCommand)
     ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
     EXPECT_EQ(after.out, before.out);
     EXPECT_EQ(QJsonDocument::fromJson(after.out)["bonds"].toArray().size(), 2);
+}
+
+// The findings of the last runs, as a script reads them: texts from outside
+// files come back exactly as stored, whatever they hold.
+TEST_F(CliCommand, FindingsListsTheRecordedFindingsPerOrigin)
+{
+    home_.Connect();
+    TInconsistencia finding;
+    finding.ClearFindings(origin::kClosing);
+    finding.message = 141;
+    finding.fileNumber = origin::kClosing;
+    finding.employerType = QStringLiteral("1");
+    finding.employerInscription = QStringLiteral("12345678000195");
+    finding.employerName = QStringLiteral("PADARIA \"%1\" D'OESTE");
+    finding.pis = QStringLiteral("17000000005");
+    finding.workerName = QStringLiteral("MARIA %2 SILVA");
+    finding.admission = QStringLiteral("02032015");
+    finding.category = QStringLiteral("1");
+    ASSERT_EQ(finding.Record(), 1);
+    TInconsistencia payroll;
+    payroll.message = 11;
+    payroll.fileNumber = origin::kPayroll;
+    payroll.recordType = QStringLiteral("30");
+    payroll.line = 7;
+    payroll.fieldContent = QStringLiteral("12A45");
+    ASSERT_EQ(payroll.Record(), 1);
+    home_.Disconnect();
+
+    const CliRun all = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"), QStringLiteral("--json")});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(all.out).object().value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(rows.size(), 2) << all.out.toStdString();
+
+    const CliRun closing = Cli({QStringLiteral("findings"), QStringLiteral("--origin"), QStringLiteral("3"),
+                                QStringLiteral("--json"), QStringLiteral("--home"), home_.Path()});
+    ASSERT_EQ(closing.exitCode, 0) << closing.err.toStdString();
+    const QJsonArray only = QJsonDocument::fromJson(closing.out).object().value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(only.size(), 1);
+    const QJsonObject f = only.first().toObject();
+    EXPECT_EQ(f.value(QStringLiteral("origin")).toInt(), 3);
+    EXPECT_EQ(f.value(QStringLiteral("message")).toString(), QStringLiteral("0141"));
+    EXPECT_TRUE(f.value(QStringLiteral("text")).toString().startsWith(QStringLiteral("0141 - ")));
+    EXPECT_EQ(f.value(QStringLiteral("company_name")).toString(), QStringLiteral("PADARIA \"%1\" D'OESTE"));
+    EXPECT_EQ(f.value(QStringLiteral("worker_name")).toString(), QStringLiteral("MARIA %2 SILVA"));
+    EXPECT_EQ(f.value(QStringLiteral("admission")).toString(), QStringLiteral("02/03/2015"));
+    EXPECT_TRUE(f.value(QStringLiteral("line")).isNull());
+    EXPECT_TRUE(f.value(QStringLiteral("record_type")).isNull());
+
+    const CliRun payrollOnly = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"),
+                                    QStringLiteral("--origin"), QStringLiteral("1")});
+    ASSERT_EQ(payrollOnly.exitCode, 0);
+    EXPECT_TRUE(payrollOnly.out.contains("registro 30  linha 7  0011 - ")) << payrollOnly.out.toStdString();
+    EXPECT_TRUE(payrollOnly.out.contains("12A45"));
+
+    for (const char* bad : {"0", "6", "x"}) {
+        const CliRun r = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"), QStringLiteral("--origin"),
+                              QLatin1String(bad)});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <cstdlib>
 
@@ -702,6 +706,113 @@ TEST_F(ProtocolReceipt, AnotherProtocolReplacesTheStoredOneOnlyWhenTheUserSaysSo
     ASSERT_TRUE(row.Load(kId));
     EXPECT_EQ(row.protocolNumber, second.protocolId);
     EXPECT_EQ(row.protocolDate, Ymd(2027, 1, 25));
+}
+
+// ---------------------------------------------------------------- zolt-cli
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class RegistryCommands : public ProtocolReceipt {
+protected:
+    // The command runs beside this process's own connection: the engine
+    // shares the file between processes.
+    CliRun Cli(const QStringList& args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(ZOLT_CLI), QStringList{QStringLiteral("--home"), home_.Path()} + args);
+        p.waitForFinished(60000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+    CliRun AttachByCli(const QByteArray& content, const QString& id, const QStringList& extra = {})
+    {
+        home_.WriteFile(QStringLiteral("recibo.xml"), content);
+        return Cli(QStringList{QStringLiteral("receipt"), QStringLiteral("attach"), home_.Path(QStringLiteral("recibo.xml")),
+                               QStringLiteral("--file-id"), id} +
+                   extra);
+    }
+};
+
+TEST_F(RegistryCommands, FilesListsEveryGeneratedFileWithItsEmployers)
+{
+    TProtocolo registry;
+    TEnvioEmpresa employer;
+    employer.inscriptionType = 1;
+    employer.inscription = kCnpj;
+    employer.companyName = QStringLiteral("EMPRESA \"%1\" D'AVILA");
+    employer.total = 1234.5;
+    employer.typedLine = QStringLiteral("858000000012345678901234567890123456789012345678");
+    employer.paymentDate = Ymd(2027, 1, 20);
+    ASSERT_TRUE(registry.AddEmployer(kId, employer)) << registry.MessageCode().toStdString();
+
+    const CliRun r = Cli({QStringLiteral("files"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("\"total\":1234.50")) << r.out.toStdString();
+    const QJsonArray files = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(files.size(), 2);
+    QJsonObject mine;
+    for (const QJsonValue& f : files)
+        if (f.toObject().value(QStringLiteral("file_id")).toString() == kId)
+            mine = f.toObject();
+    ASSERT_FALSE(mine.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(mine.value(QStringLiteral("type")).toInt(), 3);
+    EXPECT_EQ(mine.value(QStringLiteral("file_name")).toString(), QStringLiteral("/envios/rescisorio.zip"));
+    EXPECT_EQ(mine.value(QStringLiteral("generated")).toString(), QStringLiteral("15/01/2027 10:30:45"));
+    EXPECT_TRUE(mine.value(QStringLiteral("protocol")).isNull());
+    const QJsonArray employers = mine.value(QStringLiteral("employers")).toArray();
+    ASSERT_EQ(employers.size(), 1);
+    const QJsonObject e = employers.first().toObject();
+    EXPECT_EQ(e.value(QStringLiteral("employer")).toString(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(e.value(QStringLiteral("company_name")).toString(), QStringLiteral("EMPRESA \"%1\" D'AVILA"));
+    EXPECT_EQ(e.value(QStringLiteral("payment_date")).toString(), QStringLiteral("20/01/2027"));
+
+    const CliRun text = Cli({QStringLiteral("files")});
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("total 1.234,50"))) << text.out.toStdString();
+}
+
+TEST_F(RegistryCommands, ReceiptAttachAnswersWithItsExitStatus)
+{
+    const CliRun tampered = AttachByCli(Receipt(ReceiptFacts{kId, QStringLiteral("FALSO"), QStringLiteral("20/01/2027")},
+                                                ReceiptFacts{}),
+                                        kId);
+    EXPECT_EQ(tampered.exitCode, 1);
+    EXPECT_TRUE(tampered.err.startsWith("FE0491 - ")) << tampered.err.toStdString();
+    EXPECT_EQ(RowState(kId).left(1), QStringLiteral("-"));
+
+    const CliRun otherFile = AttachByCli(Receipt(), kOtherId);
+    EXPECT_EQ(otherFile.exitCode, 1);
+    EXPECT_TRUE(otherFile.err.startsWith("FE0487 - ")) << otherFile.err.toStdString();
+
+    const CliRun attached = AttachByCli(Receipt(), kId);
+    ASSERT_EQ(attached.exitCode, 0) << attached.err.toStdString();
+    EXPECT_TRUE(attached.out.contains(kId.toUtf8()));
+    EXPECT_TRUE(RowState(kId).startsWith(QStringLiteral("AB12CD34EF56AB78CD90EF12AB34CD56|2027-01-20")))
+        << RowState(kId).toStdString();
+
+    // Another protocol: kept unless the command says --yes.
+    ReceiptFacts second;
+    second.protocolId = QStringLiteral("99999999888888887777777766666666");
+    const CliRun kept = AttachByCli(Receipt(second), kId);
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_TRUE(RowState(kId).startsWith(QStringLiteral("AB12CD34EF56AB78CD90EF12AB34CD56")));
+    const CliRun replaced = AttachByCli(Receipt(second), kId, {QStringLiteral("--yes")});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_TRUE(RowState(kId).startsWith(second.protocolId));
+
+    for (const QStringList& bad : {QStringList{QStringLiteral("receipt")},
+                                   QStringList{QStringLiteral("receipt"), QStringLiteral("attach")},
+                                   QStringList{QStringLiteral("receipt"), QStringLiteral("attach"), QStringLiteral("x.xml")},
+                                   QStringList{QStringLiteral("receipt"), QStringLiteral("detach"), QStringLiteral("x.xml"),
+                                               QStringLiteral("--file-id"), kId}}) {
+        const CliRun r = Cli(bad);
+        EXPECT_EQ(r.exitCode, 2) << bad.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.contains("uso: zolt-cli")) << r.err.toStdString();
+    }
 }
 
 }  // namespace

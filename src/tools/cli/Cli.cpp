@@ -109,6 +109,32 @@ int ProgramDatabase::Open()
     return kDone;
 }
 
+AnsweringInteraction::AnsweringInteraction(Answer answer) : answer_(answer)
+{
+    SetInteraction(this);
+}
+
+AnsweringInteraction::~AnsweringInteraction()
+{
+    SetInteraction(nullptr);
+}
+
+int AnsweringInteraction::MessageDialog(const QString& text, DialogKind, unsigned buttonSet, int defaultButton)
+{
+    std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    const bool question = (buttonSet & buttons::kYes) && (buttonSet & buttons::kNo);
+    if (question && answer_ == Answer::Yes)
+        return results::kYes;
+    if (question && answer_ == Answer::No)
+        return results::kNo;
+    return ResultOfButton(defaultButton);
+}
+
+void AnsweringInteraction::SystemMessageBox(const QString& text, const QString& caption, DialogKind)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.toUtf8().constData(), text.toUtf8().constData());
+}
+
 int Failed(const std::exception& e)
 {
     std::fprintf(stderr, "zolt-cli: %s\n", ExceptionMessage(e).toUtf8().constData());

@@ -4,6 +4,7 @@
 // own Portuguese help, the program folder's database, and JSON output.
 #include "db/unFBUtils.h"
 #include "shell/TDateTime.h"
+#include "shell/UserInteraction.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -68,6 +69,24 @@ private:
     std::unique_ptr<TIbxUtils> db_;
 };
 
+// The command is the user's answer to the question that only confirms it;
+// other questions are answered by --yes / --no, and without them by the
+// button the program offers as default (the one that keeps data). Messages
+// go to standard error. Installed while the object lives.
+enum class Answer { Default, Yes, No };
+class AnsweringInteraction final : public IUserInteraction {
+public:
+    explicit AnsweringInteraction(Answer answer);
+    ~AnsweringInteraction() override;
+    AnsweringInteraction(const AnsweringInteraction&) = delete;
+    AnsweringInteraction& operator=(const AnsweringInteraction&) = delete;
+    int MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton) override;
+    void SystemMessageBox(const QString& text, const QString& caption, DialogKind icon) override;
+
+private:
+    Answer answer_;
+};
+
 // Reports an unexpected failure of a command on standard error; kFailed.
 int Failed(const std::exception& e);
 // A catalogue message as the program shows it ("CT0144 - text"), on standard
@@ -87,4 +106,6 @@ void Print(const QString& text);
 
 // The commands.
 int RunSimulate(const QStringList& arguments);
-extern const char* const kSimulateUsage;
+int RunFindings(const QStringList& arguments);
+int RunFiles(const QStringList& arguments);
+int RunReceipt(const QStringList& arguments);
