@@ -183,7 +183,8 @@ const std::vector<TComplementoSaldo::TRate>& TComplementoSaldo::Rates()
             "MM_COMPETENCIA_ALIQUOTA"));
         std::vector<TRate> rates;
         for (rows->First(); !rows->Eof(); rows->Next())
-            rates.push_back({rows->Fields(0).AsInteger(), rows->Fields(1).AsInteger() * 100 + rows->Fields(2).AsInteger(),
+            rates.push_back({rows->Fields(0).AsInteger(),
+                             rows->Fields(1).AsInteger() * 100 + rows->Fields(2).AsInteger(),
                              rows->Fields(3).AsFloat()});
         rates_ = std::move(rates);
     }
@@ -276,9 +277,10 @@ bool TComplementoSaldo::RecomputeComplement()
     }
     deposit = computed;
     try {
-        Db().Execute(QStringLiteral("UPDATE QDVTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = %1, VR_DEPOSITO = %2 WHERE ")
-                         .arg(SqlAmount(remuneration), SqlAmount(deposit)) +
-                     MonthWhere());
+        Db().Execute(
+            QStringLiteral("UPDATE QDVTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = %1, VR_DEPOSITO = %2 WHERE ")
+                .arg(SqlAmount(remuneration), SqlAmount(deposit)) +
+            MonthWhere());
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
         return false;

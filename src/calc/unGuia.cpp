@@ -173,7 +173,8 @@ QString TGuiaEmpresa::KeyOf(const QString& typedLineOrBarcode)
 
 bool TGuiaEmpresa::LoadByBarcode()
 {
-    return LoadRows(selectClause_ + fromClause_ + QStringLiteral("WHERE TOT.CO_BARRAS = ") + SqlText(barcode.trimmed()));
+    return LoadRows(selectClause_ + fromClause_ + QStringLiteral("WHERE TOT.CO_BARRAS = ") +
+                    SqlText(barcode.trimmed()));
 }
 
 bool TGuiaEmpresa::LoadByBarcodes(const QStringList& barcodes, const QString& orderColumn)
@@ -317,7 +318,8 @@ bool TGuiaEmpresa::ChangeBarcode(const QString& oldBarcode, const QString& newBa
         // The worker lines were stored under the guide's provisional key
         // while the file was written: they go with their guide, or they
         // would be lost to it and mixed with the next guide's.
-        Db().Execute(QStringLiteral("UPDATE %1 SET CO_BARRAS = %2 WHERE CO_BARRAS = %3").arg(kLines, SqlText(to), SqlText(from)));
+        Db().Execute(QStringLiteral("UPDATE %1 SET CO_BARRAS = %2 WHERE CO_BARRAS = %3")
+                         .arg(kLines, SqlText(to), SqlText(from)));
         if (own)
             own->Commit();
     } catch (const std::exception&) {
@@ -361,7 +363,8 @@ bool TGuiaEmpresa::DeleteByFile(const QString& identifier)
         Db().Execute(QStringLiteral("DELETE FROM %1 WHERE CO_BARRAS IN (SELECT CO_BARRAS FROM %2 WHERE "
                                     "NU_IDENTIFICADOR_ARQUIVO = %3)")
                          .arg(kLines, kGuides, file));
-        Db().Execute(QStringLiteral("DELETE FROM ") + kGuides + QStringLiteral(" WHERE NU_IDENTIFICADOR_ARQUIVO = ") + file);
+        Db().Execute(QStringLiteral("DELETE FROM ") + kGuides + QStringLiteral(" WHERE NU_IDENTIFICADOR_ARQUIVO = ") +
+                     file);
         if (own)
             own->Commit();
     } catch (const std::exception&) {
@@ -586,7 +589,8 @@ bool TGuiaTrabalhador::SaveGuideLine()
         const bool exists =
             !Db().Select(QStringLiteral("SELECT FIRST 1 1 FROM ") + kLines + keyWhere)->IsEmpty();
         if (exists)
-            Db().Execute(QStringLiteral("UPDATE ") + kLines + QStringLiteral(" SET ") + Sets(columns, values, 4) + keyWhere);
+            Db().Execute(QStringLiteral("UPDATE ") + kLines + QStringLiteral(" SET ") + Sets(columns, values, 4) +
+                         keyWhere);
         else
             Db().Execute(Insert(kLines, columns, values));
     } catch (const std::exception&) {

@@ -81,9 +81,10 @@ protected:
 
     QString Deposits(const TBondKey& key)
     {
-        auto rows = db_->Select(QStringLiteral("SELECT NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, VR_DEPOSITO FROM "
-                                               "QDVTBG07_COMPLEMENTO_SALDO WHERE ") +
-                                key.Where() + QStringLiteral(" ORDER BY 1, 2, 3"));
+        auto rows =
+            db_->Select(QStringLiteral("SELECT NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, VR_DEPOSITO FROM "
+                                       "QDVTBG07_COMPLEMENTO_SALDO WHERE ") +
+                        key.Where() + QStringLiteral(" ORDER BY 1, 2, 3"));
         QStringList out;
         for (rows->First(); !rows->Eof(); rows->Next())
             out << QStringLiteral("%1 %2/%3 %4")
@@ -313,8 +314,10 @@ TEST_F(Complements, RecomputedAtTheEditalInForceExceptClosedBonds)
     const TBondKey open = SaveBond();
     const TBondKey marked = SaveBond({}, kOtherPis);
     const TBondKey closed = SaveBond({}, 30000000002LL);
-    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1 WHERE ") + marked.Where());
-    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2 WHERE ") + closed.Where());
+    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1 WHERE ") +
+                 marked.Where());
+    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2 WHERE ") +
+                 closed.Where());
     for (const TBondKey& k : {open, marked, closed})
         EXPECT_EQ(Add(k, "1", "2026", "10", 1000.00), 80.00) << "no edital yet: no JAM";
 
@@ -350,7 +353,8 @@ TEST_F(Complements, RecomputeAllKeepsAMonthItCannotPrice)
     // A remuneration that turned negative cannot be priced: that month stays
     // as it was, the others are recomputed.
     db_->Execute(QStringLiteral("UPDATE QDVTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = -5 WHERE NU_COMPLEMENTO = 1"));
-    db_->Execute(QStringLiteral("UPDATE QDVTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = 2000 WHERE NU_COMPLEMENTO = 2"));
+    db_->Execute(
+        QStringLiteral("UPDATE QDVTBG07_COMPLEMENTO_SALDO SET VR_REMUNERACAO = 2000 WHERE NU_COMPLEMENTO = 2"));
     TComplementoSaldo complement;
     EXPECT_FALSE(complement.RecomputeAll(std::nullopt, std::nullopt));
     EXPECT_EQ(complement.MessageCode(), QStringLiteral("0372"));
@@ -487,10 +491,11 @@ TEST_F(Complements, FineOnBalancePlusComplements)
         ASSERT_GE(calculator.Calculate(bond), 0) << c.what << ": " << calculator.LastErrorCode();
         EXPECT_DOUBLE_EQ(calculator.FineBase(), c.fineBase) << c.what;
         EXPECT_EQ(calculator.Parts()[3].deposit, c.fineDeposit) << c.what;
-        EXPECT_EQ(One(*db_, QStringLiteral("SELECT VR_DEPOSITO_MULTA_RESCISORIA || ' ' || VR_JAM_SALDO_RESCISORIO || ' ' "
-                                           "|| VR_DEPOSITO_CMPLO_SALDO FROM QDVTBG06_INFORMACAO_RESCISAO")),
-                  FormatPlainAmount(c.fineDeposit) + QLatin1Char(' ') + QLatin1String(c.storedBalanceJam) +
-                      QStringLiteral(" 360.00"))
+        EXPECT_EQ(
+            One(*db_, QStringLiteral("SELECT VR_DEPOSITO_MULTA_RESCISORIA || ' ' || VR_JAM_SALDO_RESCISORIO || ' ' "
+                                     "|| VR_DEPOSITO_CMPLO_SALDO FROM QDVTBG06_INFORMACAO_RESCISAO")),
+            FormatPlainAmount(c.fineDeposit) + QLatin1Char(' ') + QLatin1String(c.storedBalanceJam) +
+                QStringLiteral(" 360.00"))
             << c.what;
     }
 }

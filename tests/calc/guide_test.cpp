@@ -96,7 +96,8 @@ TEST_F(Guides, KeyOfATypedLineOrABarcode)
 {
     EXPECT_EQ(TGuiaEmpresa::KeyOf(kBarcode), kTypedLine);
     EXPECT_EQ(TGuiaEmpresa::KeyOf(kTypedLine), kTypedLine);
-    EXPECT_EQ(TGuiaEmpresa::KeyOf(QStringLiteral("85800000012.7 34560239202.0 61221355636.9 00012345672.0")), kTypedLine);
+    EXPECT_EQ(TGuiaEmpresa::KeyOf(QStringLiteral("85800000012.7 34560239202.0 61221355636.9 00012345672.0")),
+              kTypedLine);
     EXPECT_EQ(TGuiaEmpresa::KeyOf(QStringLiteral(" 123 ")), QStringLiteral("123"));
 }
 
@@ -254,8 +255,10 @@ TEST_F(Guides, DeletedWithTheirWorkerLines)
               QStringLiteral("111,") + kPlaceholder);
 
     ASSERT_TRUE(g.DeleteByFile(kFile));
-    EXPECT_EQ(One(*db_, QStringLiteral("SELECT LIST(CO_BARRAS, ',') FROM QDVTBG08_GUIA_TOTALIZADORA")), QStringLiteral("111"));
-    EXPECT_EQ(One(*db_, QStringLiteral("SELECT LIST(CO_BARRAS, ',') FROM QDVTBG09_GUIA_INDIVIDUAL")), QStringLiteral("111"));
+    EXPECT_EQ(One(*db_, QStringLiteral("SELECT LIST(CO_BARRAS, ',') FROM QDVTBG08_GUIA_TOTALIZADORA")),
+              QStringLiteral("111"));
+    EXPECT_EQ(One(*db_, QStringLiteral("SELECT LIST(CO_BARRAS, ',') FROM QDVTBG09_GUIA_INDIVIDUAL")),
+              QStringLiteral("111"));
 }
 
 TEST_F(Guides, OccurrenceLinesOfAFileInLineOrder)
@@ -270,7 +273,8 @@ TEST_F(Guides, OccurrenceLinesOfAFileInLineOrder)
     QStringList texts;
     for (lines->First(); !lines->Eof(); lines->Next())
         texts << lines->Fields(0).AsString();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("00 HEADER"), QStringLiteral("10 EMPRESA"), QStringLiteral("90 TRAILER")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("00 HEADER"), QStringLiteral("10 EMPRESA"), QStringLiteral("90 TRAILER")}));
     EXPECT_FALSE(g.OccurrenceLines(QStringLiteral(" ")));
 }
 
@@ -353,8 +357,9 @@ TEST_F(Guides, ProcessedLinesOfABondByItsEmployer)
     EXPECT_EQ(lines.barcode, kTypedLine);
     EXPECT_EQ(lines.Bond().employerInscription, kCnpj);
 
-    db_->Execute(QStringLiteral("UPDATE QDVTBG08_GUIA_TOTALIZADORA SET DT_PROCESSAMENTO = '2026-12-24' WHERE CO_BARRAS = ") +
-                 SqlText(settledOnly));
+    db_->Execute(
+        QStringLiteral("UPDATE QDVTBG08_GUIA_TOTALIZADORA SET DT_PROCESSAMENTO = '2026-12-24' WHERE CO_BARRAS = ") +
+        SqlText(settledOnly));
     ASSERT_TRUE(lines.LoadProcessedByBond());
     EXPECT_EQ(lines.RecordCount(), 2);
 
