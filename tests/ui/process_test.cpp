@@ -19,6 +19,16 @@
 
 namespace {
 
+// Up and showing its first window once the working folders exist.
+void WaitUntilUp(const QString& home)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(home + QStringLiteral("/Arquivos/Arquivo de Ocorrencia")) && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    QThread::msleep(300);
+}
+
 void ExpectCleanEndOnSignal(const QString& home, int signalNumber)
 {
     QProcess zolt;
@@ -28,12 +38,7 @@ void ExpectCleanEndOnSignal(const QString& home, int signalNumber)
     zolt.setProcessEnvironment(env);
     zolt.start(QStringLiteral(ZOLT_EXE));
     ASSERT_TRUE(zolt.waitForStarted(10000));
-    // Up and showing its first window once the working folders exist.
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(home + QStringLiteral("/Arquivos/Arquivo de Ocorrencia")) && waited.elapsed() < 20000)
-        QThread::msleep(50);
-    QThread::msleep(300);
+    WaitUntilUp(home);
     ASSERT_EQ(zolt.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(zolt.processId()), signalNumber);
     const bool ended = zolt.waitForFinished(20000);
@@ -142,11 +147,7 @@ TEST(Process, ProgramAndCommandLineRunsShareTheDatabase)
                                           "NO_RAZAO_SOCIAL, IC_ESTADO_EMPRESA) VALUES (1, 12345678000195, 'EMPRESA', 'A')"));
     auto zolt = StartProgram(home.Path());
     ASSERT_TRUE(zolt->waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(home.Path(QStringLiteral("Arquivos/Arquivo de Ocorrencia"))) && waited.elapsed() < 20000)
-        QThread::msleep(50);
-    QThread::msleep(500);
+    WaitUntilUp(home.Path());
     ASSERT_EQ(zolt->state(), QProcess::Running);
 
     // This process writes while the program holds the file open.
@@ -204,11 +205,7 @@ TEST(Process, ExclusiveHolderIsReportedInTheProgramsOwnWords)
     extra.insert(QStringLiteral("FIREBIRD_LOCK"), exclusive.filePath(QStringLiteral("lock")));
     auto zolt = StartProgram(home.Path(), extra);
     ASSERT_TRUE(zolt->waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(home.Path(QStringLiteral("Arquivos/Arquivo de Ocorrencia"))) && waited.elapsed() < 20000)
-        QThread::msleep(50);
-    QThread::msleep(500);
+    WaitUntilUp(home.Path());
     ASSERT_EQ(zolt->state(), QProcess::Running);
 
     QProcess cli;
