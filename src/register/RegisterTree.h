@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // Handle of a tree node. Handles are never reused within a run, so a window
@@ -76,6 +77,12 @@ struct TTreeEvent {
     };
     Kind kind = Kind::Reset;
     TNodeId node = kNoNode;
+    // Added and Changed carry what the window shows, so that a queued update
+    // never has to read the tree while another thread changes it.
+    TNodeId parent = kNoNode;
+    int level = 0;
+    QString text;
+    int icon = 0;
 };
 using TTreeListener = std::function<void(const TTreeEvent&)>;
 
@@ -181,12 +188,15 @@ public:
     // maximum; called once with the position at the maximum at the end.
     using Progress = std::function<void(int position, int maximum)>;
     // Clears the tree and builds it from the database in one query. False on
-    // an empty register or any failure (MessageCode() says why: the text
-    // "Não existe responsável cadastrado." when there is no responsible party,
-    // "0144" for a database error); what was added before a failure stays.
+    // an empty register or any failure; what was added before a failure
+    // stays. Listeners get one Reset when it starts and one when it ends.
     bool Build(const Progress& progress = {});
     void Clear();
+    // Why the last build failed: "0144" for a database error; for a register
+    // without a responsible party FailureText() is "Não existe responsável
+    // cadastrado."; both empty for an empty register or a success.
     const QString& MessageCode() const { return messageCode_; }
+    const QString& FailureText() const { return failureText_; }
 
     // ---- reading -------------------------------------------------------
 
@@ -308,7 +318,13 @@ private:
     int EmployerStatusOf(int employerIndex) const;
     int EmployerIndexOf(int index) const;
 
+    void Reindex();
+    void RefreshCurrent();
+    TNodeId InsertEntry(int index, TRecArvore entry);
+
     TArrArvore entries_;
+    std::unordered_map<TNodeId, int> index_;  // node -> position in entries_
+    QString failureText_;
     int current_ = -1;
     TRecArvore currentEntry_;
     TNodeId nextNode_ = 1;
