@@ -149,13 +149,18 @@ TRecArvore& TArvore::Append(TRecArvore entry)
     return entries_.back();
 }
 
+QString TArvore::MainQuery()
+{
+    return QString::fromLatin1(kMainQuery);
+}
+
 bool TArvore::Build(const Progress& progress)
 {
     messageCode_.clear();
     failureText_.clear();
     Clear();
     try {
-        TDataSetPtr rows = global::Db().Select(QString::fromLatin1(kMainQuery));
+        TDataSetPtr rows = global::Db().Select(MainQuery());
         if (rows->IsEmpty())
             return false;
         const int rowCount = rows->RecordCount();

@@ -191,6 +191,8 @@ public:
     // an empty register or any failure; what was added before a failure
     // stays. Listeners get one Reset when it starts and one when it ends.
     bool Build(const Progress& progress = {});
+    // The one query a build runs (for measuring it on its own).
+    static QString MainQuery();
     void Clear();
     // Why the last build failed: "0144" for a database error; for a register
     // without a responsible party FailureText() is "Não existe responsável
