@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   firebird3.0-server-core firebird3.0-common libfbclient2 firebird-dev
   libzip-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev

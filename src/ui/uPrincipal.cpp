@@ -1,13 +1,789 @@
 #include "ui/uPrincipal.h"
 
+#include "shell/Dates.h"
+#include "shell/Messages.h"
+#include "shell/ProgramFolder.h"
+#include "shell/Startup.h"
+#include "shell/UserInteraction.h"
+#include "shell/unGlobal.h"
+#include "ui/UnArvoreView.h"
+#include "ui/ZoltIcons.h"
+#include "ui/uFramePadrao.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+// The bank's public web site ("Site da &MOLVI").
+const char kBankSite[] = "https://www.molvi.com.br/";
+
+int Index(Command command)
+{
+    return static_cast<int>(command);
+}
+
+int Index(TTreeFrame slot)
+{
+    return static_cast<int>(slot);
+}
+
+int Index(TTreeMenu menu)
+{
+    return static_cast<int>(menu);
+}
+
+}  // namespace
+
+// One row per menu, toolbar or context-menu item. Several items may run the
+// same command ("Retirar Participação de Movimento" and "&Retirar
+// Fechamento"); the selection rule names the flag of TTreeCommands that
+// enables the item, and at the root the "&Editar" movement items run their
+// command's all-bonds variant.
+struct TfrmPrincipal::CommandRow {
+    Command command;
+    const char* objectName;
+    const char* caption;
+    const char* shortcut;
+    const char* icon;
+    bool dialog;  // runs a dialog: the window is disabled around it
+    bool TTreeCommands::*rule;
+    Command rootVariant;
+};
+
+namespace {
+
+using C = Command;
+using T = TTreeCommands;
+
+}  // namespace
+
+// The items, in the order of their menus.
+static const TfrmPrincipal::CommandRow kRows[] = {
+    // &Arquivo
+    {C::NovaEmpresa, "actNovaEmpresa", "&Empresa", "", "", false, &T::newEmployerEnabled, C::NovaEmpresa},
+    {C::NovoTrabalhador, "actNovoTrabalhador", "&Trabalhador", "", "", false, &T::newWorkerEnabled, C::NovoTrabalhador},
+    {C::Alterar, "actAlterar", "Al&terar", "F8", "cmd-alterar", false, &T::alterEnabled, C::Alterar},
+    {C::Excluir, "actExcluir", "Excl&uir", "F9", "cmd-excluir", false, &T::deleteEnabled, C::Excluir},
+    {C::ImportarFolha, "actImportarFolha", "&Importar Folha", "", "cmd-importar", true, nullptr, C::ImportarFolha},
+    {C::Sair, "actSair", "&Sair", "", "cmd-sair", false, nullptr, C::Sair},
+    // &Editar
+    {C::MarcarParticipacao, "actEdtMarcarParticipacao", "Marcar Participação", "", "", false, &T::editMarkEnabled,
+     C::MarcarTodos},
+    {C::DesmarcarParticipacao, "actEdtDesmarcarParticipacao", "Desmarcar Participação", "", "", false,
+     &T::editUnmarkEnabled, C::DesmarcarTodos},
+    {C::RetirarFechamento, "actEdtRetirarFechamento", "&Retirar Fechamento", "", "", true, &T::editWithdrawEnabled,
+     C::RetirarFechamento},
+    {C::Localizar, "actLocalizar", "&Localizar", "", "cmd-localizar", true, &T::locateEnabled, C::Localizar},
+    // The movement tab's context menus
+    {C::MarcarParticipacao, "actMarcarParticipacao", "Marcar Participação", "", "", false, &T::markEnabled,
+     C::MarcarParticipacao},
+    {C::DesmarcarParticipacao, "actDesmarcarParticipacao", "Desmarcar Participação", "", "", false,
+     &T::unmarkEnabled, C::DesmarcarParticipacao},
+    {C::MarcarTodos, "actMarcarTodos", "Marcar Participação de Todos", "", "", false, &T::markAllEnabled,
+     C::MarcarTodos},
+    {C::DesmarcarTodos, "actDesmarcarTodos", "Desmarcar Participação de Todos", "", "", false, &T::unmarkAllEnabled,
+     C::DesmarcarTodos},
+    {C::Simulacao, "actSimulacao", "Simulação", "", "", true, &T::simulationEnabled, C::Simulacao},
+    {C::RetirarFechamento, "actRetirarParticipacao", "Retirar Participação de Movimento", "", "", true,
+     &T::withdrawEnabled, C::RetirarFechamento},
+    // E&xibir
+    {C::ArquivosGerados, "actArquivosGerados", "Arquivos &Gerados para Envio à MOLVI", "", "", true, nullptr,
+     C::ArquivosGerados},
+    {C::SaldoRescisorio, "actSaldoRescisorio", "&Saldo Rescisório", "", "", true, nullptr, C::SaldoRescisorio},
+    {C::ReenvioRejeitado, "actReenvioRejeitado", "Arquivo &Reenvio Rejeitado", "", "", false, nullptr,
+     C::ReenvioRejeitado},
+    // &Relatórios
+    {C::RelatorioEmpresa, "actRelEmpresa", "&Empresa", "", "", true, nullptr, C::RelatorioEmpresa},
+    {C::RelatorioTrabalhador, "actRelTrabalhador", "&Trabalhador", "", "", true, nullptr, C::RelatorioTrabalhador},
+    {C::RelatorioAlteracaoCadastral, "actRelAlteracaoCadastral", "&Alteração Cadastral", "", "", true, nullptr,
+     C::RelatorioAlteracaoCadastral},
+    {C::InconsistenciaFolha, "actRelInconsistenciaFolha", "&Folha de Pagamento", "", "", true, nullptr,
+     C::InconsistenciaFolha},
+    {C::InconsistenciaFechamento, "actRelInconsistenciaFechamento", "Fe&chamento", "", "", true, nullptr,
+     C::InconsistenciaFechamento},
+    {C::InconsistenciaSaldo, "actRelInconsistenciaSaldo", "&Arquivo de Saldo &Rescisório", "", "", true, nullptr,
+     C::InconsistenciaSaldo},
+    {C::InconsistenciaGuiasProcessadas, "actRelInconsistenciaGuias", "Arquivo Guias &Processadas na MOLVI", "", "",
+     true, nullptr, C::InconsistenciaGuiasProcessadas},
+    {C::OcorrenciaArquivoSaldo, "actRelOcorrenciaSaldo", "&Ocorrência Arquivo Saldo Rescisório", "", "", true,
+     nullptr, C::OcorrenciaArquivoSaldo},
+    {C::OcorrenciaChave, "actRelOcorrenciaChave", "Oco&rrência Chave Identificação", "", "", true, nullptr,
+     C::OcorrenciaChave},
+    {C::GuiasPorGuia, "actGuiasPorGuia", "Por &Guias", "", "", true, nullptr, C::GuiasPorGuia},
+    {C::GuiasPorProtocolo, "actGuiasPorProtocolo", "Por &Protocolo", "", "", true, nullptr, C::GuiasPorProtocolo},
+    // &Ferramentas
+    {C::CargaGuiasProcessadas, "actCargaGuiasProcessadas", "Guias &Processadas na MOLVI", "", "", true, nullptr,
+     C::CargaGuiasProcessadas},
+    {C::CargaSaldo, "actCargaSaldo", "&Valor para Fins Rescisórios", "", "", true, nullptr, C::CargaSaldo},
+    {C::CargaChave, "actCargaChave", "Ocorrência Chave Identificação", "", "", true, nullptr, C::CargaChave},
+    {C::CargaIndices, "actCargaIndices", "&Índices do KAVO", "", "", true, nullptr, C::CargaIndices},
+    {C::CargaConsignataria, "actCargaConsignataria", "Instituição Consig&natária", "", "", true, nullptr,
+     C::CargaConsignataria},
+    {C::GerarSolicitacaoSaldo, "actGerarSolicitacaoSaldo", "Solicitação de Saldo &Rescisório", "", "", true, nullptr,
+     C::GerarSolicitacaoSaldo},
+    {C::GerarReenvio, "actGerarReenvio", "Solicitação de Reenvio de Guias &Processadas na MOLVI", "", "", true,
+     nullptr, C::GerarReenvio},
+    {C::FazerBackup, "actFazerBackup", "&Fazer Backup", "", "", true, nullptr, C::FazerBackup},
+    {C::RestaurarBackup, "actRestaurarBackup", "&Restaurar Backup", "", "", true, nullptr, C::RestaurarBackup},
+    {C::RestaurarBackupAntigo, "actRestaurarBackupAntigo", "Restaurar Backup (&Versão Anterior)", "", "", true,
+     nullptr, C::RestaurarBackupAntigo},
+    // A&juda
+    {C::Ajuda, "actAjuda", "&Ajuda", "F1", "cmd-ajuda", false, nullptr, C::Ajuda},
+    {C::SiteMolvi, "actSiteMolvi", "Site da &MOLVI", "", "", false, nullptr, C::SiteMolvi},
+    {C::Sobre, "actSobre", "&Sobre ...", "", "", true, nullptr, C::Sobre},
+    // The worker's context menu
+    {C::ImprimirGuiaProcessada, "actImprimirGuiaProcessada", "Imprimir Guia Processada", "", "", true,
+     &T::printProcessedGuideEnabled, C::ImprimirGuiaProcessada},
+};
+
+namespace {
+
+constexpr int kRowCount = static_cast<int>(std::size(kRows));
+
+int RowIndex(const char* objectName)
+{
+    for (int i = 0; i < kRowCount; ++i)
+        if (qstrcmp(kRows[i].objectName, objectName) == 0)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+const TfrmPrincipal::CommandRow* TfrmPrincipal::Row(Command command)
+{
+    for (const CommandRow& row : kRows)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
+
+// ---- creation --------------------------------------------------------------
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(QStringLiteral("ZOLT Eletrônica"));
-    auto* label = new QLabel(QStringLiteral("ZOLT Eletrônica"), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(1000, 700);
+    setWindowIcon(TreeIcon(tree_icon::kRoot));
+
+    // The operations this window runs itself; the others are plugged in by
+    // the windows and loads that bring them.
+    handlers_[Index(Command::Sair)] = [this] { Sair(); };
+    handlers_[Index(Command::Ajuda)] = [] {};
+    handlers_[Index(Command::SiteMolvi)] = [this] { OpenBankSite(); };
+    handlers_[Index(Command::Sobre)] = [this] { ShowAbout(); };
+
+    BuildCommands();
+    BuildMenus();
+    BuildToolBar();
+    BuildLayout();
+    BuildContextMenus();
+    statusBar()->setObjectName(QStringLiteral("stbPrincipal"));
+    ApplyCommands(TTreeCommands());
+
+    try {
+        version_ = ::VersionText(true);
+    } catch (const std::exception&) {
+        version_.clear();  // the about box goes without it
+    }
+    BuildTree(true);
+}
+
+TfrmPrincipal::~TfrmPrincipal() = default;
+
+void TfrmPrincipal::BuildCommands()
+{
+    rowActions_.resize(kRowCount);
+    for (int i = 0; i < kRowCount; ++i) {
+        const CommandRow& row = kRows[i];
+        auto* action = new QAction(QString::fromUtf8(row.caption), this);
+        action->setObjectName(QString::fromLatin1(row.objectName));
+        if (row.shortcut[0] != '\0')
+            action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
+        if (row.icon[0] != '\0')
+            action->setIcon(ZoltIcon(QString::fromLatin1(row.icon)));
+        connect(action, &QAction::triggered, this, [this, i] { RunRow(i); });
+        rowActions_[i] = action;
+    }
+    // Help answers F1 in every window of the program.
+    QAction* help = rowActions_[RowIndex("actAjuda")];
+    help->setShortcutContext(Qt::ApplicationShortcut);
+    // Kept hidden: nothing runs them.
+    rowActions_[RowIndex("actReenvioRejeitado")]->setVisible(false);
+    rowActions_[RowIndex("actRestaurarBackupAntigo")]->setVisible(false);
+    // The movement items belong to the movement tab's menus.
+    for (const char* name : {"actEdtMarcarParticipacao", "actEdtDesmarcarParticipacao", "actEdtRetirarFechamento"})
+        rowActions_[RowIndex(name)]->setVisible(false);
+}
+
+QAction* TfrmPrincipal::RowAction(const char* objectName) const
+{
+    const int i = RowIndex(objectName);
+    return i < 0 ? nullptr : rowActions_[i];
+}
+
+void TfrmPrincipal::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuPrincipal"));
+    auto top = [this, bar](int index, const QString& caption, const QString& name) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        topMenus_[index] = menu;
+        return menu;
+    };
+    auto sub = [](QMenu* parent, const QString& caption, const QString& name) {
+        QMenu* menu = parent->addMenu(caption);
+        menu->setObjectName(name);
+        return menu;
+    };
+    auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            menu->addAction(RowAction(name));
+    };
+
+    QMenu* arquivo = top(0, QStringLiteral("&Arquivo"), QStringLiteral("mnuArquivo"));
+    newMenu_ = sub(arquivo, QStringLiteral("&Novo"), QStringLiteral("mnuNovo"));
+    newMenu_->menuAction()->setIcon(ZoltIcon(QStringLiteral("cmd-novo")));
+    add(newMenu_, {"actNovaEmpresa", "actNovoTrabalhador"});
+    add(arquivo, {"actAlterar", "actExcluir"});
+    arquivo->addSeparator();
+    add(arquivo, {"actImportarFolha"});
+    arquivo->addSeparator();
+    add(arquivo, {"actSair"});
+
+    QMenu* editar = top(1, QStringLiteral("&Editar"), QStringLiteral("mnuEditar"));
+    add(editar, {"actEdtMarcarParticipacao", "actEdtDesmarcarParticipacao", "actEdtRetirarFechamento"});
+    editar->addSeparator();
+    add(editar, {"actLocalizar"});
+    connect(editar, &QMenu::aboutToShow, this, &TfrmPrincipal::RefreshCommands);
+
+    QMenu* exibir = top(2, QStringLiteral("E&xibir"), QStringLiteral("mnuExibir"));
+    add(exibir, {"actArquivosGerados", "actSaldoRescisorio", "actReenvioRejeitado"});
+
+    QMenu* relatorios = top(3, QStringLiteral("&Relatórios"), QStringLiteral("mnuRelatorios"));
+    reportRegisterMenu_ = sub(relatorios, QStringLiteral("&Cadastro"), QStringLiteral("mnuRelCadastro"));
+    add(reportRegisterMenu_, {"actRelEmpresa", "actRelTrabalhador", "actRelAlteracaoCadastral"});
+    reportFindingsMenu_ = sub(relatorios, QStringLiteral("&Inconsistência"), QStringLiteral("mnuRelInconsistencia"));
+    add(reportFindingsMenu_, {"actRelInconsistenciaFolha", "actRelInconsistenciaFechamento",
+                              "actRelInconsistenciaSaldo", "actRelInconsistenciaGuias"});
+    add(relatorios, {"actRelOcorrenciaSaldo", "actRelOcorrenciaChave"});
+    QMenu* guias = sub(relatorios, QStringLiteral("&Guias"), QStringLiteral("mnuRelGuias"));
+    add(guias, {"actGuiasPorGuia", "actGuiasPorProtocolo"});
+
+    QMenu* ferramentas = top(4, QStringLiteral("&Ferramentas"), QStringLiteral("mnuFerramentas"));
+    QMenu* carga = sub(ferramentas, QStringLiteral("&Carga"), QStringLiteral("mnuCarga"));
+    add(carga, {"actCargaGuiasProcessadas", "actCargaSaldo", "actCargaChave", "actCargaIndices",
+                "actCargaConsignataria"});
+    QMenu* gerar = sub(ferramentas, QStringLiteral("&Gerar"), QStringLiteral("mnuGerar"));
+    add(gerar, {"actGerarSolicitacaoSaldo", "actGerarReenvio"});
+    ferramentas->addSeparator();
+    add(ferramentas, {"actFazerBackup", "actRestaurarBackup", "actRestaurarBackupAntigo"});
+
+    QMenu* ajuda = top(5, QStringLiteral("A&juda"), QStringLiteral("mnuAjuda"));
+    add(ajuda, {"actAjuda", "actSiteMolvi"});
+    ajuda->addSeparator();
+    add(ajuda, {"actSobre"});
+}
+
+void TfrmPrincipal::BuildToolBar()
+{
+    toolBar_ = addToolBar(QStringLiteral("Barra de ferramentas"));
+    toolBar_->setObjectName(QStringLiteral("tbrPrincipal"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->toggleViewAction()->setEnabled(false);
+
+    // "Relatórios": the register, inconsistency and occurrence reports.
+    printMenu_ = new QMenu(this);
+    printMenu_->setObjectName(QStringLiteral("mnuImprimir"));
+    printMenu_->addMenu(reportRegisterMenu_);
+    printMenu_->addMenu(reportFindingsMenu_);
+    printMenu_->addAction(RowAction("actRelOcorrenciaSaldo"));
+    printAction_ = new QAction(ZoltIcon(QStringLiteral("cmd-imprimir")), QStringLiteral("Relatórios"), this);
+    printAction_->setObjectName(QStringLiteral("actImprimir"));
+    printAction_->setMenu(printMenu_);
+
+    toolBar_->addAction(newMenu_->menuAction());
+    toolBar_->addAction(RowAction("actAlterar"));
+    toolBar_->addAction(RowAction("actExcluir"));
+    toolBar_->addSeparator();
+    toolBar_->addAction(RowAction("actImportarFolha"));
+    toolBar_->addAction(printAction_);
+    toolBar_->addSeparator();
+    toolBar_->addAction(RowAction("actLocalizar"));
+    toolBar_->addSeparator();
+    toolBar_->addAction(RowAction("actAjuda"));
+    toolBar_->addAction(RowAction("actSair"));
+    for (QAction* dropDown : {newMenu_->menuAction(), printAction_})
+        if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(dropDown)))
+            button->setPopupMode(QToolButton::InstantPopup);
+    for (QAction* action : toolBar_->actions())
+        if (QWidget* button = toolBar_->widgetForAction(action); button && !action->isSeparator())
+            button->setObjectName(QStringLiteral("btn") + action->objectName().mid(3));
+    if (QWidget* button = toolBar_->widgetForAction(newMenu_->menuAction()))
+        button->setObjectName(QStringLiteral("btnNovo"));
+}
+
+void TfrmPrincipal::BuildLayout()
+{
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("splPrincipal"));
+    splitter_->setChildrenCollapsible(false);
+
+    auto* left = new QWidget(splitter_);
+    left->setObjectName(QStringLiteral("pnlArvore"));
+    left->setMinimumWidth(50);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(4, 4, 0, 4);
+    leftLayout->setSpacing(0);
+    tabs_ = new QTabBar(left);
+    tabs_->setObjectName(QStringLiteral("tabArvore"));
+    tabs_->addTab(QStringLiteral("&Cadastro"));
+    tabs_->addTab(QStringLiteral("&Movimento"));
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    leftLayout->addWidget(tabs_);
+    tree_ = new TArvoreView(Arvore(), left);
+    leftLayout->addWidget(tree_, 1);
+
+    right_ = new QStackedWidget(splitter_);
+    right_->setObjectName(QStringLiteral("pnlFrames"));
+    emptyFrame_ = new QWidget(right_);
+    emptyFrame_->setObjectName(QStringLiteral("pnlVazio"));
+    right_->addWidget(emptyFrame_);
+
+    struct Placeholder {
+        TTreeFrame slot;
+        const char* objectName;
+        const char* title;
+        const char* prefix;
+    };
+    // Each slot shows its frame's title until the frame itself is put in.
+    const Placeholder placeholders[] = {
+        {TTreeFrame::Responsible, "frmResponsavel", "Cadastro de Responsável", "00"},
+        {TTreeFrame::Employer, "frmEmpresas", "Cadastro de Empresa", "10"},
+        {TTreeFrame::Worker, "frmFuncionarios", "Cadastro de Trabalhador", "40"},
+        {TTreeFrame::Complementary, "frmDadosComplementares", "Complemento de Saldo do Trabalhador", "40"},
+        {TTreeFrame::Movement, "frmAbreMovimento", "Abertura de Movimento", "FE"},
+    };
+    for (const Placeholder& p : placeholders) {
+        auto* frame = new TFramePadrao(QString::fromUtf8(p.title), QString::fromLatin1(p.prefix));
+        frame->setObjectName(QString::fromLatin1(p.objectName));
+        frame->SetButtonBarVisible(false);
+        SetFrame(p.slot, frame);
+    }
+    right_->setCurrentWidget(emptyFrame_);
+
+    splitter_->addWidget(left);
+    splitter_->addWidget(right_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({280, 700});
+    setCentralWidget(splitter_);
+
+    connect(tabs_, &QTabBar::currentChanged, this, [this] { ShowSelection(); });
+    connect(tree_, &TArvoreView::nodeSelected, this, [this] { ShowSelection(); });
+    connect(tree_, &QWidget::customContextMenuRequested, this, &TfrmPrincipal::ShowContextMenu);
+}
+
+void TfrmPrincipal::BuildContextMenus()
+{
+    auto menu = [this](TTreeMenu kind, const QString& name, std::initializer_list<const char*> names) {
+        auto* m = new QMenu(this);
+        m->setObjectName(name);
+        for (const char* item : names) {
+            if (qstrcmp(item, "-") == 0)
+                m->addSeparator();
+            else if (qstrcmp(item, "mnuNovo") == 0)
+                m->addMenu(newMenu_);
+            else
+                m->addAction(RowAction(item));
+        }
+        contextMenus_[Index(kind)] = m;
+    };
+    menu(TTreeMenu::Responsible, QStringLiteral("mnuPopResponsavel"), {"mnuNovo", "actAlterar", "-", "actLocalizar"});
+    menu(TTreeMenu::Employer, QStringLiteral("mnuPopEmpresa"),
+         {"mnuNovo", "actAlterar", "actExcluir", "-", "actLocalizar"});
+    menu(TTreeMenu::Worker, QStringLiteral("mnuPopTrabalhador"),
+         {"actAlterar", "actExcluir", "-", "actLocalizar", "-", "actImprimirGuiaProcessada"});
+    menu(TTreeMenu::Marking, QStringLiteral("mnuPopMarcar"),
+         {"actMarcarParticipacao", "actMarcarTodos", "actDesmarcarTodos", "actSimulacao", "-",
+          "actRetirarParticipacao", "-", "actExcluir", "actLocalizar"});
+    menu(TTreeMenu::Unmarking, QStringLiteral("mnuPopDesmarcar"),
+         {"actDesmarcarParticipacao", "actSimulacao", "-", "actRetirarParticipacao", "-", "actLocalizar"});
+}
+
+// ---- frames ----------------------------------------------------------------
+
+TFramePadrao* TfrmPrincipal::Frame(TTreeFrame slot) const
+{
+    return frames_[Index(slot)].data();
+}
+
+void TfrmPrincipal::SetFrame(TTreeFrame slot, TFramePadrao* frame)
+{
+    if (slot == TTreeFrame::None)
+        return;
+    if (TFramePadrao* old = Frame(slot); old && old != frame) {
+        right_->removeWidget(old);
+        old->deleteLater();
+    }
+    frames_[Index(slot)] = frame;
+    if (frame == nullptr)
+        return;
+    right_->addWidget(frame);
+    connect(frame, &TFramePadrao::browsingChanged, this, &TfrmPrincipal::SetNavigationEnabled, Qt::UniqueConnection);
+    connect(frame, &TFramePadrao::reloadRequested, this, &TfrmPrincipal::ShowSelection, Qt::UniqueConnection);
+}
+
+void TfrmPrincipal::ShowFrame(TTreeFrame slot)
+{
+    TFramePadrao* frame = Frame(slot);
+    right_->setCurrentWidget(frame ? static_cast<QWidget*>(frame) : emptyFrame_);
+}
+
+// ---- the tree --------------------------------------------------------------
+
+TTreeTab TfrmPrincipal::CurrentTab() const
+{
+    return tabs_->currentIndex() == 1 ? TTreeTab::Movement : TTreeTab::Register;
+}
+
+void TfrmPrincipal::SetCurrentTab(TTreeTab tab)
+{
+    tabs_->setCurrentIndex(tab == TTreeTab::Movement ? 1 : 0);
+}
+
+QMenu* TfrmPrincipal::ContextMenu(TTreeMenu menu) const
+{
+    return contextMenus_[Index(menu)];
+}
+
+void TfrmPrincipal::BuildTree(bool withSplash)
+{
+    std::unique_ptr<QWidget> splash;
+    QProgressBar* bar = nullptr;
+    if (withSplash) {
+        splash = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+        splash->setObjectName(QStringLiteral("frmCarregando"));
+        splash->setWindowTitle(QStringLiteral("Carregando Dados ..."));
+        auto* layout = new QVBoxLayout(splash.get());
+        layout->setContentsMargins(24, 18, 24, 18);
+        auto* caption = new QLabel(QStringLiteral("Carregando Dados ..."), splash.get());
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        layout->addWidget(caption);
+        layout->addWidget(new QLabel(QStringLiteral("Inicializando sistema ..."), splash.get()));
+        bar = new QProgressBar(splash.get());
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setMinimumWidth(320);
+        layout->addWidget(bar);
+        splash->setAutoFillBackground(true);
+        splash->show();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tree_->SetSuspended(true);
+    bool built = false;
+    QString problem;
+    {
+        int shown = -1;
+        built = Arvore().Build([&](int position, int maximum) {
+            if (bar == nullptr || maximum <= 0)
+                return;
+            // Painted a hundred times at most, however long the register.
+            const int percent = static_cast<int>(qint64(position) * 100 / maximum);
+            if (percent == shown)
+                return;
+            shown = percent;
+            bar->setRange(0, maximum);
+            bar->setValue(position);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        problem = Arvore().MessageCode();
+    }
+    tree_->SetSuspended(false);
+    tree_->Redraw();
+    QApplication::restoreOverrideCursor();
+    splash.reset();
+    if (built) {
+        tree_->SelectNode(Arvore().RootNode());
+        ShowSelection();
+        return;
+    }
+    if (problem.size() == 4 && problem.toInt() > 0)
+        ShowMessageCode(QStringLiteral("99") + problem, DialogKind::Error);
+    else if (!problem.trimmed().isEmpty())
+        Interaction().MessageDialog(problem, DialogKind::Warning, buttons::kOk, buttons::kBitOk);
+    ShowSelection();
+}
+
+void TfrmPrincipal::ReloadTree()
+{
+    global::LoadPaymentDate();
+    Arvore().Clear();
+    BuildTree(false);
+}
+
+bool TfrmPrincipal::SelectLocated(int inscriptionType, qint64 inscription, qint64 pis, int category,
+                                  TDateTime admission)
+{
+    if (inscriptionType <= 0 || inscription <= 0)
+        return false;
+    const bool found = pis == 0
+                           ? Arvore().LocateEmployer(inscription)
+                           : Arvore().LocateBond(inscriptionType, category, QStringLiteral("F"), admission, pis,
+                                                 inscription);
+    if (!found)
+        return false;
+    const TNodeId node = Arvore().Current().node;
+    if (!tree_->SelectNode(node))
+        return false;
+    if (QTreeWidgetItem* item = tree_->ItemOf(node))
+        item->setExpanded(true);
+    return true;
+}
+
+// What the selection shows and enables, after every change of node or tab.
+void TfrmPrincipal::ShowSelection()
+{
+    if (resolving_)
+        return;
+    const TTreeTab tab = CurrentTab();
+    const TNodeId node = tree_->CurrentNode();
+    const TRecArvore* found = node == kNoNode ? nullptr : Arvore().Find(node);
+    if (found == nullptr) {
+        ShowFrame(TTreeFrame::None);
+        ApplyCommands(TTreeCommands());
+        return;
+    }
+    const TRecArvore entry = *found;
+    Arvore().LocateNode(node);
+    if (tab == TTreeTab::Register && entry.level == tree_level::kChange) {
+        // The pending change is settled first, out of the selection signal,
+        // since settling it removes the node being selected.
+        QTimer::singleShot(0, this, [this, node] { ResolveChange(node); });
+        return;
+    }
+    const TTreeCommands commands = Arvore().Commands(node, tab, global::PaymentDate().IsSet());
+    if (TFramePadrao* frame = Frame(commands.frame)) {
+        frame->EnsureListsFilled();
+        if (!frame->LoadEntry(entry) && tab == TTreeTab::Movement)
+            return;
+        SetFrameMode(frame_mode::kViewing);
+        frame->ApplyCommands(commands);
+    }
+    ShowFrame(commands.frame);
+    if (entry.level == tree_level::kRoot)
+        responsible_ = Responsible{entry.inscriptionType, entry.inscription, entry.text};
+    ApplyCommands(commands);
+    if (tab == TTreeTab::Register && (entry.level == tree_level::kEmployer || entry.level == tree_level::kWorker) &&
+        tree_->isEnabled() && isActiveWindow())
+        tree_->setFocus();
+}
+
+void TfrmPrincipal::ResolveChange(TNodeId node)
+{
+    if (resolving_ || tree_->CurrentNode() != node || CurrentTab() != TTreeTab::Register)
+        return;
+    resolving_ = true;
+    TChangeOutcome outcome;
+    {
+        DialogScope scope(*this);
+        outcome = Arvore().ResolveChangeNode(node);
+    }
+    resolving_ = false;
+    if ((outcome.resolution == TChangeResolution::InvalidName || outcome.resolution == TChangeResolution::Failed) &&
+        !outcome.messageCode.isEmpty())
+        ShowMessageCode(QStringLiteral("99") + outcome.messageCode.rightJustified(4, QLatin1Char('0')),
+                        DialogKind::Error);
+    if (outcome.select == kNoNode || !tree_->SelectNode(outcome.select) || tree_->CurrentNode() == outcome.select)
+        ShowSelection();
+}
+
+void TfrmPrincipal::RefreshCommands()
+{
+    ApplyCommands(Arvore().Commands(tree_->CurrentNode(), CurrentTab(), global::PaymentDate().IsSet()));
+}
+
+void TfrmPrincipal::ShowContextMenu(const QPoint& position)
+{
+    QTreeWidgetItem* item = tree_->itemAt(position);
+    if (item == nullptr)
+        return;
+    if (item != tree_->currentItem())
+        tree_->setCurrentItem(item);
+    if (tree_->CurrentNode() != TArvoreView::NodeOf(item))
+        return;
+    RefreshCommands();
+    if (QMenu* menu = ContextMenu(selection_.contextMenu))
+        menu->popup(tree_->viewport()->mapToGlobal(position));
+}
+
+// ---- commands --------------------------------------------------------------
+
+void TfrmPrincipal::SetCommandHandler(Command command, std::function<void()> handler)
+{
+    handlers_[Index(command)] = std::move(handler);
+    ApplyCommands(selection_);
+}
+
+bool TfrmPrincipal::HasCommandHandler(Command command) const
+{
+    return static_cast<bool>(handlers_[Index(command)]);
+}
+
+QAction* TfrmPrincipal::CommandAction(Command command) const
+{
+    for (int i = 0; i < kRowCount; ++i)
+        if (kRows[i].command == command)
+            return rowActions_[i];
+    return nullptr;
+}
+
+Command TfrmPrincipal::EffectiveCommand(int row) const
+{
+    return selection_.editUsesAllVariants ? kRows[row].rootVariant : kRows[row].command;
+}
+
+void TfrmPrincipal::ApplyCommands(const TTreeCommands& commands)
+{
+    selection_ = commands;
+    for (int i = 0; i < kRowCount; ++i) {
+        const CommandRow& row = kRows[i];
+        const bool allowed = row.rule == nullptr || commands.*(row.rule);
+        rowActions_[i]->setEnabled(allowed && HasCommandHandler(EffectiveCommand(i)));
+    }
+    RowAction("actRestaurarBackupAntigo")->setEnabled(false);
+    newMenu_->menuAction()->setEnabled(commands.newEnabled);
+
+    const bool editItems = commands.editMovementItemsVisible;
+    RowAction("actEdtMarcarParticipacao")->setVisible(editItems && commands.editMarkVisible);
+    RowAction("actEdtDesmarcarParticipacao")->setVisible(editItems && commands.editUnmarkVisible);
+    RowAction("actEdtRetirarFechamento")->setVisible(editItems);
+
+    RowAction("actMarcarParticipacao")->setVisible(commands.markVisible);
+    RowAction("actDesmarcarParticipacao")->setVisible(commands.unmarkVisible);
+    RowAction("actMarcarTodos")->setVisible(commands.markAllVisible);
+    RowAction("actDesmarcarTodos")->setVisible(commands.unmarkAllVisible);
+    RowAction("actSimulacao")->setVisible(commands.simulationVisible);
+}
+
+void TfrmPrincipal::RunRow(int row)
+{
+    const Command command = EffectiveCommand(row);
+    // A copy: the operation may plug another one in while it runs.
+    const std::function<void()> handler = handlers_[Index(command)];
+    if (!handler)
+        return;
+    if (kRows[row].dialog) {
+        DialogScope scope(*this);
+        handler();
+    } else {
+        handler();
+    }
+}
+
+void TfrmPrincipal::SetNavigationEnabled(bool enabled)
+{
+    tabs_->setEnabled(enabled);
+    tree_->setEnabled(enabled);
+    for (QMenu* menu : topMenus_)
+        menu->menuAction()->setEnabled(enabled);
+    toolBar_->setEnabled(enabled);
+}
+
+TfrmPrincipal::DialogScope::DialogScope(TfrmPrincipal& window) : window_(window)
+{
+    window_.SetNavigationEnabled(false);
+    // The hour-glass while the command prepares; the dialog itself gets the
+    // normal cursor as soon as its own loop runs.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursor_ = std::make_shared<bool>(true);
+    QTimer::singleShot(0, [cursor = cursor_] {
+        if (*cursor) {
+            *cursor = false;
+            QApplication::restoreOverrideCursor();
+        }
+    });
+}
+
+TfrmPrincipal::DialogScope::~DialogScope()
+{
+    if (*cursor_) {
+        *cursor_ = false;
+        QApplication::restoreOverrideCursor();
+    }
+    window_.SetNavigationEnabled(true);
+    window_.tree_->setFocus();
+}
+
+// ---- the window's own commands ---------------------------------------------
+
+void TfrmPrincipal::showEvent(QShowEvent* event)
+{
+    if (!shownOnce_ && !event->spontaneous()) {
+        shownOnce_ = true;
+        resize(990, 635);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TfrmPrincipal::Sair()
+{
+    // The frames free their business objects with the window. The scratch
+    // folder goes; a link in its place is removed as a link, never followed.
+    const QString temp = ProgramPath(QStringLiteral("TEMP"));
+    const QFileInfo info(temp);
+    if (info.isSymLink())
+        QFile::remove(temp);
+    else if (info.isDir())
+        QDir(temp).removeRecursively();
+    startup::CloseDatabase();
+    close();
+}
+
+void TfrmPrincipal::OpenBankSite()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kBankSite)));
+}
+
+void TfrmPrincipal::ShowAbout()
+{
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("frmSobre"));
+    box.setWindowTitle(QStringLiteral("Sobre o ZOLT"));
+    box.setIconPixmap(TreeIcon(tree_icon::kRoot).pixmap(48, 48));
+    box.setText(QStringLiteral("<b>ZOLT Eletrônica</b>"));
+    QString details = QStringLiteral("Recolhimento rescisório do KAVO.");
+    if (!version_.trimmed().isEmpty())
+        details = QStringLiteral("Versão ") + version_.trimmed() + QStringLiteral("\n") + details;
+    box.setInformativeText(details);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
 }
