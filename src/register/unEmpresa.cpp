@@ -224,11 +224,7 @@ bool TEstabelecimento::ValidateName(bool noDoubleBlanks)
 bool TEstabelecimento::ValidateAreaCode()
 {
     ClearMessageCode();
-    const QString trimmed = areaCode.trimmed();
-    bool ok = AllDigits(trimmed) && !trimmed.isEmpty();
-    const int value = ok ? trimmed.toInt(&ok) : 0;
-    const QString four = ok ? PadLeftZeros(QString::number(value), 4).right(4) : QStringLiteral("0000");
-    if (four.count(QLatin1Char('0')) > 2)
+    if (!AreaCodeAllowed(areaCode))
         messageCode_ = QStringLiteral("0024");
     return messageCode_.isEmpty();
 }

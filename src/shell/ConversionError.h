@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Exceptions.h"
+
 #include <QString>
 
 // Outcome of the last validating conversion (and of the envelope operations):
@@ -24,3 +26,14 @@ struct TConversionError {
 
 // The program-wide slot.
 TConversionError& ConversionError();
+
+// A value that no text can represent truthfully: an amount that is not a
+// finite number or does not fit in 64-bit cents, a number that is not finite.
+// Raised (never reported through the slot) by the writers of amounts and
+// numbers, so that the operation stops and its transaction guard rolls back
+// instead of storing an invented value.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EConvertError"); }
+};

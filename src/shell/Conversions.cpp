@@ -4,8 +4,11 @@
 #include "shell/Cp1252.h"
 #include "shell/TextChecks.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -17,24 +20,77 @@ double Pow10(int n)
     return p;
 }
 
-// Rounds to two decimals as amounts are printed: on the exact decimal value of
-// the double, halves away from zero (0.125 gives 0.13, while 2.005, stored
-// as 2.00499999..., gives 2.00).
-void SplitCents(double value, bool& negative, qint64& whole, int& cents)
+// Whether the text is a plain decimal number: an optional sign, digits with
+// at most one decimal point (digits on at least one side), an optional
+// exponent. No "nan", "inf", "infinity", hexadecimal or blanks inside.
+bool IsDecimalNumberText(const QString& t)
 {
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    const auto digit = [&](qsizetype at) { return at < n && t[at] >= QLatin1Char('0') && t[at] <= QLatin1Char('9'); };
+    const auto sign = [&](qsizetype at) { return at < n && (t[at] == QLatin1Char('+') || t[at] == QLatin1Char('-')); };
+    if (sign(i))
+        ++i;
+    qsizetype digits = 0;
+    for (; digit(i); ++i)
+        ++digits;
+    if (i < n && t[i] == QLatin1Char('.'))
+        for (++i; digit(i); ++i)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (sign(i))
+            ++i;
+        if (!digit(i))
+            return false;
+        while (digit(i))
+            ++i;
+    }
+    return i == n;
+}
+
+QString ValueText(double value)
+{
+    return QString::number(value, 'g', 17);
+}
+
+}  // namespace
+
+qint64 AmountCents(double value)
+{
+    if (!std::isfinite(value))
+        throw EConvertError(QStringLiteral("Valor monetário inválido: ") + ValueText(value));
+    // Rounded on the exact decimal value of the double, halves away from
+    // zero: 0.125 gives 13 cents, while 2.005, stored as 2.00499999..., gives
+    // 200. The largest double needs 309 digits before the point.
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%.40f", std::fabs(value));
     const QString text = QString::fromLatin1(buffer);
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    whole = text.left(dot).toLongLong();
-    cents = text.mid(dot + 1, 2).toInt();
-    if (text.at(dot + 3) >= QLatin1Char('5')) {
-        if (++cents == 100) {
-            cents = 0;
-            ++whole;
-        }
-    }
-    negative = value < 0 && (whole != 0 || cents != 0);
+    constexpr qint64 kLargest = std::numeric_limits<qint64>::max();
+    bool fits = dot > 0 && dot <= 18;  // 19 digits before the point are already too many cents
+    const qint64 whole = fits ? text.left(dot).toLongLong(&fits) : 0;
+    int cents = text.mid(dot + 1, 2).toInt();
+    if (text.at(dot + 3) >= QLatin1Char('5'))
+        ++cents;
+    if (!fits || whole > (kLargest - cents) / 100)
+        throw EConvertError(QStringLiteral("Valor monetário fora do limite: ") + ValueText(value));
+    const qint64 total = whole * 100 + cents;
+    return value < 0 ? -total : total;
+}
+
+namespace {
+
+// Sign, whole part and cents of an amount rounded to the cent.
+void SplitCents(double value, bool& negative, qint64& whole, int& cents)
+{
+    const qint64 total = AmountCents(value);
+    negative = total < 0;
+    const qint64 magnitude = negative ? -total : total;
+    whole = magnitude / 100;
+    cents = static_cast<int>(magnitude % 100);
 }
 
 QString LayIntoMask(const QString& digits, const QString& mask)
@@ -56,9 +112,13 @@ double ParseNumber(const QString& text)
 {
     QString t = RemoveDots(text).trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!IsDecimalNumberText(t))
+        return 0.0;
     bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? v : 0.0;
+    const double v = QLocale::c().toDouble(t, &ok);
+    // "1e999" is written like a number but is none: it would come back as an
+    // infinity, which no amount can hold.
+    return ok && std::isfinite(v) ? v : 0.0;
 }
 
 int ToInt(const QString& text)

@@ -5,10 +5,15 @@
 #include <QStringList>
 
 // Conversions between the texts of the forms and files and the numbers the
-// program works with. None of them raises: a bad text gives 0 (and, for the
-// validating ones, "0011" in the conversion error slot).
+// program works with. Reading never raises: a bad text gives 0 (and, for the
+// validating ones, "0011" in the conversion error slot). Writing an amount
+// raises EConvertError (ConversionError.h) for a value that is not a finite
+// number or does not fit in 64-bit cents: such a value is a fault upstream,
+// and no text written for it (0.00, 0.01) would be the truth.
 
-// Removes every "." and reads the rest with "," as decimal separator.
+// Removes every "." and reads the rest with "," as decimal separator: an
+// optional sign, digits with one decimal separator, an optional exponent.
+// Anything else ("nan", "inf", "0x1p3", "1e999") is not a number and gives 0.
 double ParseNumber(const QString& text);
 int ToInt(const QString& text);
 qint64 ToInt64(const QString& text);
@@ -34,10 +39,16 @@ QString FirstChar(const QString& text);
 // and negative values go towards zero.
 double Truncate(double value, int decimals);
 
+// The amount in cents, rounded to the nearest cent on the exact decimal value
+// of the double (half away from zero, as amounts are printed: 2.005, stored
+// as 2.00499..., gives 200). Raises EConvertError for NaN, an infinity or an
+// amount of 2^63 cents or more (either sign). Every amount writer below goes
+// through it.
+qint64 AmountCents(double value);
 // "#,##0.00" with "." for thousands and "," for decimals: 1234.56 -> "1.234,56".
+// Raises as AmountCents.
 QString FormatAmount(double value);
-// "0.00" with "." as decimal point, rounded to the nearest cent (half away
-// from zero, as amounts are printed).
+// "0.00" with "." as decimal point, rounded as AmountCents (and raising as it).
 QString FormatPlainAmount(double value);
 QString Format12(qint64 value);
 QString PadLeftZeros(const QString& text, int length);

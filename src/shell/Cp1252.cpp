@@ -10,6 +10,11 @@ constexpr char16_t kHigh[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The byte of a character, when Decode gives that character back for it and
+// the database (WIN1252) can hold it. The C1 controls U+0080 to U+009F have
+// no byte: the bytes 0x80 to 0x9F are other characters in Windows-1252 ("€"
+// for 0x80), and the five undefined ones are no characters at all (the engine
+// cannot transliterate them).
 std::optional<char> ByteOf(QChar c)
 {
     const char16_t u = c.unicode();
@@ -40,14 +45,8 @@ QByteArray Encode(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (const QChar c : text) {
-        if (const auto b = ByteOf(c))
-            out.append(*b);
-        else if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
-            out.append(static_cast<char>(c.unicode()));  // the undefined bytes read back as themselves
-        else
-            out.append('?');
-    }
+    for (const QChar c : text)
+        out.append(ByteOf(c).value_or('?'));  // exactly what FirstUnrepresentable reports becomes '?'
     return out;
 }
 

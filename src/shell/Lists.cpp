@@ -6,6 +6,7 @@
 #include "shell/unGlobal.h"
 #include "shell/unNegocio.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -34,11 +35,37 @@ QList<Item> ReadItems(const IListTarget& list, const QString& sql, int padWidth)
             text = PadLeftZeros(text, padWidth);
         items.append({text, withData ? std::optional<int>(rows->Fields(1).AsInteger()) : std::nullopt});
     }
-    // Sorted once, as the list control sorts its items, case-insensitively.
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
+    // Sorted once, as the list control sorts its items: in the Portuguese
+    // order, letter case ignored, items that compare equal in query order.
+    const TListOrder order;
+    std::stable_sort(items.begin(), items.end(),
+                     [&order](const Item& a, const Item& b) { return order.Compare(a.text, b.text) < 0; });
     return items;
+}
+
+// Letters without their accents and in one case: "Água" -> "agua". NFKD
+// splits an accented letter into the letter and its combining marks, which
+// go (and ligatures such as "ﬁ" into their letters).
+QString FoldAccentsAndCase(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed)
+        if (!c.isMark())
+            out += c;
+    return out.toCaseFolded();
+}
+
+// Whether the collator puts accented and plain words where Portuguese does.
+// Without the pt_BR collation (a Qt without ICU and no pt_BR locale on the
+// machine) the collator compares code points, and "Água" follows "Zinco".
+bool SortsPortuguese(const QCollator& collator)
+{
+    return collator.compare(QStringLiteral("Água"), QStringLiteral("Zinco")) < 0 &&
+           collator.compare(QStringLiteral("ação"), QStringLiteral("acre")) < 0 &&
+           collator.compare(QStringLiteral("é"), QStringLiteral("F")) < 0 &&
+           collator.compare(QStringLiteral("b"), QStringLiteral("A")) > 0;
 }
 
 void Load(IListTarget& list, const QList<Item>& items)
@@ -49,6 +76,27 @@ void Load(IListTarget& list, const QList<Item>& items)
 }
 
 }  // namespace
+
+int CompareFoldedTexts(const QString& a, const QString& b)
+{
+    if (const int c = FoldAccentsAndCase(a).compare(FoldAccentsAndCase(b)); c != 0)
+        return c;
+    return a.compare(b, Qt::CaseInsensitive);
+}
+
+TListOrder::TListOrder() : collator_(std::make_unique<QCollator>(QLocale(QLocale::Portuguese, QLocale::Brazil)))
+{
+    collator_->setCaseSensitivity(Qt::CaseInsensitive);
+    if (!SortsPortuguese(*collator_))
+        collator_.reset();
+}
+
+TListOrder::~TListOrder() = default;
+
+int TListOrder::Compare(const QString& a, const QString& b) const
+{
+    return collator_ ? collator_->compare(a, b) : CompareFoldedTexts(a, b);
+}
 
 void TStringListTarget::ClearItems()
 {

@@ -3,7 +3,31 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class QCollator;
+
+// The order of the drop-down lists: Portuguese (Brazil) collation, letter
+// case ignored ("Água" before "Zinco", "ação" before "acre"). Where this
+// machine cannot collate Portuguese (Qt without ICU and no pt_BR locale) it
+// falls back to CompareFoldedTexts. One object per thread.
+class TListOrder {
+public:
+    TListOrder();
+    ~TListOrder();
+    TListOrder(const TListOrder&) = delete;
+    TListOrder& operator=(const TListOrder&) = delete;
+    // Negative, 0 or positive as a sorts before, with or after b.
+    int Compare(const QString& a, const QString& b) const;
+    bool UsesCollator() const { return collator_ != nullptr; }
+
+private:
+    std::unique_ptr<QCollator> collator_;
+};
+// The fallback order: accents and letter case folded away ("Água" as "agua"),
+// ties broken by the case-insensitive code-point order.
+int CompareFoldedTexts(const QString& a, const QString& b);
 
 // A drop-down list as the loaders see it: the windows adapt their combo boxes
 // to it, headless code uses TStringListTarget.
@@ -40,8 +64,9 @@ private:
 };
 
 // Fills the list from the first column of the query (its second column, when
-// there is one, as each item's integer), sorted once; optionally with an
-// empty first item and a "Todos" item; a list of one item gets it selected.
+// there is one, as each item's integer), sorted once in TListOrder; optionally
+// with an empty first item and a "Todos" item; a list of one item gets it
+// selected.
 void FillList(IListTarget& list, const QString& sql, bool addEmptyFirst = false, bool addTodos = false);
 // As FillList, each text padded on the left with zeros to the width.
 void FillListPadded(IListTarget& list, const QString& sql, int width);

@@ -5,32 +5,47 @@
 #include "shell/unGlobal.h"
 #include "shell/unNegocio.h"
 
+#include <optional>
+
+namespace {
+
+// The message number a code selects: its last four characters (the whole
+// code when shorter), when they are a number. Anything else selects no
+// message; it never reaches the database, where it would be SQL text.
+std::optional<QString> MessageNumber(const QString& code)
+{
+    const QString number = code.right(4);
+    if (number.isEmpty() || !AllDigits(number))
+        return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
 QString MessageText(const QString& code, DialogKind& kind, const QString& fixedText, const QStringList& values)
 {
-    const QString trimmed = code.trimmed();
-    if (trimmed.isEmpty())
+    if (code.trimmed().isEmpty())
         throw ENegocio(QStringLiteral("Código de mensagem inválida: ''"));
+    // The code is used as given, not trimmed: only its last four characters
+    // select the text, and only a six-character code is shown before it.
     QString message;
     if (!IsBlank(fixedText)) {
         message = fixedText;
+    } else if (const auto number = MessageNumber(code); !number) {
+        message = QStringLiteral("Mensagem não encontrada - ") + code;
+        kind = DialogKind::Error;
     } else {
         try {
-            TDBUtils& db = global::Db();
-            const QString number = trimmed.right(4);
-            // The number goes in unquoted: a code that is not a number is a
-            // failed lookup, reported like any other database failure.
-            if (!AllDigits(number))
-                throw EDatabaseError(QStringLiteral("Código de mensagem inválido: ") + trimmed);
-            auto rows = db.Select(QStringLiteral("SELECT NU_MENSAGEM, DE_MENSAGEM ") +
-                                   QStringLiteral("FROM  QDVTBT13_MENSAGEM_SISTEMA ") +
-                                   QStringLiteral("WHERE NU_MENSAGEM = ") + number);
+            auto rows = global::Db().Select(QStringLiteral("SELECT NU_MENSAGEM, DE_MENSAGEM ") +
+                                            QStringLiteral("FROM  QDVTBT13_MENSAGEM_SISTEMA ") +
+                                            QStringLiteral("WHERE NU_MENSAGEM = ") + *number);
             if (rows->IsEmpty()) {
-                message = QStringLiteral("Mensagem não encontrada - ") + trimmed;
+                message = QStringLiteral("Mensagem não encontrada - ") + code;
                 kind = DialogKind::Error;
             } else {
                 rows->First();
                 const QString text = rows->FieldByName(QStringLiteral("DE_MENSAGEM")).AsString();
-                message = trimmed.size() == 6 ? trimmed + QStringLiteral(" - ") + text : text;
+                message = code.size() == 6 ? code + QStringLiteral(" - ") + text : text;
             }
         } catch (const std::exception&) {
             message = QStringLiteral("Não foi possível acessar a base de dados");

@@ -1,5 +1,6 @@
 #include "shell/TDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 // dates are built during static initialisation of other files too.
 constexpr qint64 kEpochJulianDay = 2415019;
 constexpr double kMsecsPerDay = 86400000.0;
+constexpr qint64 kLastMsecOfDay = 86399999;
 
 QDate EpochPlus(qint64 days)
 {
@@ -56,9 +58,16 @@ QDate TDateTime::Date() const
 
 QDateTime TDateTime::ToDateTime() const
 {
+    // The date is the day part, always, as Date() and DateOnly() take it. The
+    // time is rounded to the millisecond (so that a time written from whole
+    // milliseconds reads back as itself despite binary fractions) but never
+    // into the next day: the last half millisecond stays at 23:59:59.999.
     const double whole = std::floor(value_);
-    const auto msecs = static_cast<int>(std::llround((value_ - whole) * kMsecsPerDay));
-    return QDateTime(EpochPlus(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
+    const qint64 msecs = std::min<qint64>(std::llround((value_ - whole) * kMsecsPerDay), kLastMsecOfDay);
+    // A wall-clock value without a time zone: UTC, so that no daylight-saving
+    // gap of this machine can move it.
+    return QDateTime(EpochPlus(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)),
+                     Qt::UTC);
 }
 
 TDateTime TDateTime::DateOnly() const

@@ -33,6 +33,9 @@ public:
     // Calendar parts; meaningful only for real dates (a sentinel maps to a
     // date far before the Christian era, as it would anywhere else).
     QDate Date() const;
+    // Date() with the time of day rounded to the millisecond, capped at
+    // 23:59:59.999 so that the date shown is always Date(); a wall-clock
+    // value in UTC spec (no daylight-saving rule applies).
     QDateTime ToDateTime() const;
     TDateTime DateOnly() const;
     int Year() const { return Date().year(); }
@@ -40,7 +43,8 @@ public:
     int Day() const { return Date().day(); }
 
     TDateTime AddDays(int days) const { return TDateTime(value_ + days); }
-    // Formats with Qt's date-time patterns ("dd/MM/yyyy", "yyyy-MM-dd hh:mm:ss").
+    // Formats ToDateTime() with Qt's date-time patterns ("dd/MM/yyyy",
+    // "yyyy-MM-dd hh:mm:ss"): the date is always the day part.
     QString Format(const QString& pattern) const;
 
     constexpr auto operator<=>(const TDateTime&) const = default;

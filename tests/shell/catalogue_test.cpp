@@ -1,5 +1,6 @@
 // The message catalogue and the utilities that read the delivered database.
 #include "db/unFBUtils.h"
+#include "register/unEmpresa.h"
 #include "shell/ConversionError.h"
 #include "shell/Dates.h"
 #include "shell/Lists.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +90,38 @@ TEST_F(Catalogue, MissingCodeAndDatabaseFailureStillShowADialog)
     EXPECT_EQ(ui_.Messages()[1].kind, DialogKind::Error);
 }
 
+// Only the last four characters select the text, and the code is used as
+// given: a code whose last four characters are no message number shows "not
+// found" (never the database error), with or without a database.
+TEST_F(Catalogue, OnlyTheLastFourCharactersSelectTheText)
+{
+    ASSERT_FALSE(Text(76).isEmpty());
+    const struct {
+        const char* code;
+        QString text;
+        DialogKind kind;
+    } cases[] = {
+        {"CT0076", QStringLiteral("CT0076 - ") + Text(76), DialogKind::Warning},
+        {"0076", Text(76), DialogKind::Warning},
+        {" CT0076", Text(76), DialogKind::Warning},  // seven characters: the text alone
+        {"CT0076 ", QStringLiteral("Mensagem não encontrada - CT0076 "), DialogKind::Error},
+        {"CT00AB", QStringLiteral("Mensagem não encontrada - CT00AB"), DialogKind::Error},
+        {"CT76", QStringLiteral("Mensagem não encontrada - CT76"), DialogKind::Error},
+        {"00-076", QStringLiteral("Mensagem não encontrada - 00-076"), DialogKind::Error},
+        {"99'076", QStringLiteral("Mensagem não encontrada - 99'076"), DialogKind::Error},
+        {"FE9876", QStringLiteral("Mensagem não encontrada - FE9876"), DialogKind::Error},
+    };
+    for (const auto& c : cases) {
+        DialogKind kind = DialogKind::Warning;
+        EXPECT_EQ(MessageText(QString::fromUtf8(c.code), kind), c.text) << c.code;
+        EXPECT_EQ(kind, c.kind) << c.code;
+    }
+    home_.Disconnect();
+    DialogKind kind = DialogKind::Warning;
+    EXPECT_EQ(MessageText(QStringLiteral("CT00AB"), kind), QStringLiteral("Mensagem não encontrada - CT00AB"));
+    EXPECT_EQ(kind, DialogKind::Error);
+}
+
 TEST_F(Catalogue, EmptyCodeIsAProgrammingError)
 {
     try {
@@ -119,6 +153,7 @@ TEST_F(Catalogue, EveryCodeTheSourceUsesHasAText)
         QStringLiteral("0000"),  // zero fields of the bank's files
         QStringLiteral("0239"),  // fixed segment of the collection barcode
         QStringLiteral("1108"), QStringLiteral("1146"), QStringLiteral("1147"),  // seal library's own codes
+        QStringLiteral("1148"),
         QStringLiteral("005121"), QStringLiteral("000000"),  // occupation codes
     };
     static const QRegularExpression literal(QStringLiteral("\"((?:[0-9A-Z]{2})?([0-9]{4}))\""));
@@ -157,6 +192,27 @@ TEST_F(Catalogue, TextsHoldOnlyWindows1252AndNoStrayMarks)
             << rows->FieldByName(QStringLiteral("NU_MENSAGEM")).AsInteger();
 }
 
+// What the encoder cannot write is what the database cannot hold: the C1
+// controls, the undefined bytes' included, are refused before the engine
+// with the character named, never stored as another character.
+TEST_F(Catalogue, TextTheCodePageLacksIsRefusedBeforeTheEngine)
+{
+    for (const char16_t c : {u'\u0080', u'\u0081', u'\u009D', u'\u0131'}) {
+        const QString sql = QStringLiteral("INSERT INTO QDVTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES "
+                                           "(9991, 'A") + QChar(c) + QStringLiteral("B')");
+        try {
+            db_->Execute(sql);
+            ADD_FAILURE() << "stored U+" << std::hex << int(c);
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper()))
+                << e.Message().toStdString();
+        }
+    }
+    db_->Execute(QStringLiteral("INSERT INTO QDVTBT13_MENSAGEM_SISTEMA (NU_MENSAGEM, DE_MENSAGEM) VALUES "
+                                "(9991, 'Ação – “€” Œ ÿ')"));
+    EXPECT_EQ(Text(9991), QStringLiteral("Ação – “€” Œ ÿ"));
+}
+
 class Lists : public Catalogue {};
 
 TEST_F(Lists, OneRowIsSelected)
@@ -191,6 +247,34 @@ TEST_F(Lists, EmptyFirstOnlyWithItemsAndTheOccupationListKeepsBlanks)
     TStringListTarget cbo(QStringLiteral("cmbCBO"));
     FillList(cbo, QStringLiteral("SELECT CAST(' 0101 ' AS VARCHAR(10)) FROM RDB$DATABASE"));
     EXPECT_EQ(cbo.Texts(), QStringList{QStringLiteral(" 0101 ")});
+}
+
+// Portuguese order: accented words among the plain ones, letter case
+// ignored. The expected order is the same with the pt_BR collation and with
+// the fallback of a machine that lacks it.
+TEST_F(Lists, AccentedWordsSortAmongThePlainOnes)
+{
+    const QStringList words = {QStringLiteral("Zinco"), QStringLiteral("Água"), QStringLiteral("banana"),
+                               QStringLiteral("Ébano"), QStringLiteral("abacaxi"), QStringLiteral("ação"),
+                               QStringLiteral("acre"), QStringLiteral("Óleo"), QStringLiteral("ovo")};
+    const QStringList expected = {QStringLiteral("abacaxi"), QStringLiteral("ação"), QStringLiteral("acre"),
+                                  QStringLiteral("Água"), QStringLiteral("banana"), QStringLiteral("Ébano"),
+                                  QStringLiteral("Óleo"), QStringLiteral("ovo"), QStringLiteral("Zinco")};
+    QStringList selects;
+    for (const QString& w : words)
+        selects << QStringLiteral("SELECT CAST('%1' AS VARCHAR(20)) FROM RDB$DATABASE").arg(w);
+    TStringListTarget list;
+    FillList(list, selects.join(QStringLiteral(" UNION ALL ")));
+    EXPECT_EQ(list.Texts(), expected);
+
+    QStringList folded = words;
+    std::stable_sort(folded.begin(), folded.end(),
+                     [](const QString& a, const QString& b) { return CompareFoldedTexts(a, b) < 0; });
+    EXPECT_EQ(folded, expected) << "the fallback order";
+    const TListOrder order;
+    SCOPED_TRACE(order.UsesCollator() ? "pt_BR collation" : "fallback order");
+    EXPECT_LT(order.Compare(QStringLiteral("Água"), QStringLiteral("Zinco")), 0);
+    EXPECT_LT(order.Compare(QStringLiteral("é"), QStringLiteral("F")), 0);
 }
 
 TEST_F(Lists, PaddedList)
@@ -250,6 +334,21 @@ TEST_F(Lists, CheckDateFieldShowsTheInvalidOrEmptyCode)
     ASSERT_EQ(ui_.Messages().size(), 2);
     EXPECT_TRUE(ui_.Messages()[0].text.startsWith(QStringLiteral("100212 - ")));
     EXPECT_TRUE(ui_.Messages()[1].text.startsWith(QStringLiteral("100100 - ")));
+}
+
+// The area-code check judges the whole number, not its last four digits.
+TEST_F(Catalogue, AreaCodeIsJudgedWhole)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"61", true}, {"101", true}, {"10", false}, {"0", false}, {"", false},
+        {"123456", true}, {"100023", false}, {"1000023", false}, {"90000012", false},
+    };
+    for (const auto& [code, valid] : cases) {
+        TEstabelecimento e;
+        e.areaCode = QString::fromLatin1(code);
+        EXPECT_EQ(e.ValidateAreaCode(), valid) << code;
+        EXPECT_EQ(e.MessageCode(), valid ? QString() : QStringLiteral("0024")) << code;
+    }
 }
 
 class Flags : public Catalogue {

@@ -10,6 +10,9 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -32,6 +35,14 @@ TEST(SqlLiterals, WriteValuesIntoStatementText)
         {SqlAmount(0.0), QStringLiteral("0.00")},
         {SqlAmount(-2.005), QStringLiteral("-2.00")},
         {SqlAmount(1234567.891), QStringLiteral("1234567.89")},
+        {SqlAmount(0.125), QStringLiteral("0.13")},
+        {SqlAmount(-0.001), QStringLiteral("0.00")},
+        {SqlAmount(90000000000000000.0), QStringLiteral("90000000000000000.00")},
+        {SqlAmount(92233720368547744.0), QStringLiteral("92233720368547744.00")},  // below 2^63 cents
+        {SqlAmount(-92233720368547744.0), QStringLiteral("-92233720368547744.00")},
+        {SqlDigits(QStringLiteral("0061")), QStringLiteral("61")},
+        {SqlDigits(QStringLiteral("9223372036854775807")), QStringLiteral("9223372036854775807")},
+        {SqlDigits(QStringLiteral("-")), QStringLiteral("Null")},
         {SqlDate(TDateTime::Null()), QStringLiteral("NULL")},
         {SqlDate(TDateTime(-800000.0)), QStringLiteral("NULL")},
         {SqlDate(TDateTime::FromYmd(2026, 3, 15)), QStringLiteral("'2026-03-15'")},
@@ -39,9 +50,55 @@ TEST(SqlLiterals, WriteValuesIntoStatementText)
          QStringLiteral("'2026-03-15 10:45:07'")},
         {SqlDate(TDateTime::FromDateTime(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7, 120))), false, true),
          QStringLiteral("'2026-03-15 10:45:07.120'")},
+        // Within half a millisecond of midnight the date is still the day part.
+        {SqlDate(TDateTime(46000.999999995)), QStringLiteral("'2025-12-09'")},
+        {SqlDate(TDateTime(46000.999999995), false, true), QStringLiteral("'2025-12-09 23:59:59.999'")},
+        {SqlDate(TDateTime(46000.99999999), false, false), QStringLiteral("'2025-12-09 23:59:59'")},
+        {SqlDate(TDateTime(46000.9999999999), false, true), QStringLiteral("'2025-12-09 23:59:59.999'")},
+        {SqlDate(TDateTime::FromDateTime(QDateTime(QDate(2025, 12, 9), QTime(23, 59, 59, 999))), false, true),
+         QStringLiteral("'2025-12-09 23:59:59.999'")},
     };
     for (const auto& [actual, expected] : cases)
         EXPECT_EQ(actual, expected);
+}
+
+// A value that is not a finite number, or an amount of 2^63 cents or more,
+// stops the operation: no writer turns it into 0.01 or 0.00.
+TEST(SqlLiterals, AmountsThatNoTextRepresentsAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {nan, -nan, inf, -inf, 92233720368547758.08, 92233720368547760.0, -92233720368547760.0,
+                             1e17, 1e19, 1e300, std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max()};
+    const std::pair<const char*, std::function<QString(double)>> writers[] = {
+        {"SqlAmount", SqlAmount},
+        {"FormatAmount", FormatAmount},
+        {"FormatPlainAmount", FormatPlainAmount},
+        {"AmountCents", [](double v) { return QString::number(AmountCents(v)); }},
+    };
+    for (const auto& [name, write] : writers) {
+        for (const double v : values) {
+            try {
+                const QString written = write(v);
+                ADD_FAILURE() << name << "(" << v << ") wrote " << written.toStdString();
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.ClassName(), QStringLiteral("EConvertError"));
+            }
+        }
+    }
+    EXPECT_THROW(SqlDate(TDateTime::Invalid()), EConvertError) << "not stored as a day of the year 257";
+    EXPECT_THROW(SqlDate(TDateTime::Invalid(), false, true), EConvertError);
+    EXPECT_THROW(SqlDate(TDateTime(nan)), EConvertError) << "not NULL";
+    EXPECT_THROW(SqlDate(TDateTime(inf)), EConvertError);
+    EXPECT_EQ(SqlDate(TDateTime::FromYmd(1826, 12, 1)), QStringLiteral("'1826-12-01'")) << "an old date is a date";
+    EXPECT_THROW(SqlNumber(nan), EConvertError);
+    EXPECT_THROW(SqlNumber(inf), EConvertError);
+    EXPECT_THROW(SqlNumber(-inf), EConvertError);
+    EXPECT_THROW(SqlDigits(QStringLiteral("99999999999999999999")), EConvertError) << "not written as 0";
+    EXPECT_EQ(AmountCents(92233720368547744.0), 9223372036854774400LL);
+    EXPECT_EQ(AmountCents(-1234.565), -123457) << "halves away from zero on the exact value";
+    EXPECT_EQ(AmountCents(2.005), 200) << "2.005 is 2.00499999... in binary";
 }
 
 TEST(Truncation, CutsTowardsZeroAfterFifteenSignificantDigits)
@@ -67,6 +124,21 @@ TEST(Conversions, NumbersFromFormAndFileTexts)
 {
     EXPECT_EQ(ParseNumber(QStringLiteral("1.234,56")), 1234.56);
     EXPECT_EQ(ParseNumber(QStringLiteral("abc")), 0.0);
+    // Words and notations that the C library reads as numbers are no numbers
+    // here: they parse as 0, like any other text that is not a number.
+    const std::pair<const char*, double> numbers[] = {
+        {"nan", 0.0},      {"NaN", 0.0},          {"-nan", 0.0},      {"inf", 0.0},    {"-inf", 0.0},
+        {"INF", 0.0},      {"infinity", 0.0},     {"-Infinity", 0.0}, {"1e999", 0.0},  {"-1e999", 0.0},
+        {"0x1p3", 0.0},    {"0x10", 0.0},         {"1 2", 0.0},       {"e5", 0.0},     {"1e", 0.0},
+        {"", 0.0},         {",", 0.0},            {"+-1", 0.0},       {"12", 12.0},    {" -1.234,5 ", -1234.5},
+        {"+3", 3.0},       {",5", 0.5},           {"5,", 5.0},        {"1,5e2", 150.0}, {"1e-3", 0.001},
+    };
+    for (const auto& [text, expected] : numbers) {
+        const double v = ParseNumber(QString::fromLatin1(text));
+        EXPECT_TRUE(std::isfinite(v)) << text;
+        EXPECT_EQ(v, expected) << text;
+    }
+    EXPECT_EQ(ValidatedNumber(QStringLiteral("99999999999999999999")), 1e20) << "digits are a number";
     EXPECT_EQ(ToInt(QStringLiteral("12a")), 0);
     EXPECT_EQ(ToInt64(QStringLiteral("12345678000195")), 12345678000195LL);
 
@@ -91,6 +163,11 @@ TEST(Conversions, TextShaping)
         {FormatAmount(1234567.8), QStringLiteral("1.234.567,80")},
         {FormatAmount(-0.5), QStringLiteral("-0,50")},
         {FormatAmount(0.0), QStringLiteral("0,00")},
+        {FormatAmount(-0.004), QStringLiteral("0,00")},
+        {FormatAmount(1.005), QStringLiteral("1,00")},  // 1.00499999... in binary
+        {FormatAmount(999.995), QStringLiteral("1.000,00")},  // 999.99500000...45 in binary
+        {FormatAmount(-92233720368547744.0), QStringLiteral("-92.233.720.368.547.744,00")},
+        {FormatPlainAmount(1234.5), QStringLiteral("1234.50")},
         {Format12(123), QStringLiteral("000000000123")},
         {PadLeftZeros(QStringLiteral("12"), 5), QStringLiteral("00012")},
         {PadLeftZeros(QStringLiteral("123456"), 5), QStringLiteral("123456")},
@@ -143,6 +220,32 @@ TEST(TextChecks, ValidationBuildingBlocks)
         {ValidName(QStringLiteral("JOSÉ")), false, "accent"},
         {ValidName(QStringLiteral("BRUNNNO")), true, "runs of three pass here"},
         {ValidName(QString()), false, "empty"},
+        // Judged on the single-byte text, without Unicode case rules that
+        // change the length or bring characters into A-Z.
+        {ValidName(QStringLiteral("STRAßE")), false, "sharp s is not SS"},
+        {ValidName(QStringLiteral("FIDELıS")), false, "dotless i is not I (and not Windows-1252)"},
+        {ValidName(QStringLiteral("ﬁDELIS")), false, "ligature fi is not FI"},
+        {ValidName(QStringLiteral("maria da silva")), true, "lower-case letters"},
+        {ValidName(QStringLiteral("MARIA\u00A0")), false, "no-break space is not a blank"},
+        {ValidName(QStringLiteral("MARIA\u3000")), false, "ideographic space is not trimmed away"},
+        {ValidName(QStringLiteral("MARIA ")), true, "trailing blank trimmed"},
+        {ValidName(QStringLiteral("\t")), false, "nothing but a control character"},
+        {NoRepeatedRun(QStringLiteral("ßSS")), true, "sharp s is one letter, not SS"},
+        {NoRepeatedRun(QStringLiteral("ÀàÀ")), false, "one accented letter in mixed case"},
+        {NoRepeatedRun(QStringLiteral("ÿŸ")), false, "y with diaeresis in both cases"},
+        {NoRepeatedRun(QStringLiteral("ıI")), true, "dotless i is not I"},
+        {AreaCodeAllowed(QStringLiteral("61")), true, "area code 0061"},
+        {AreaCodeAllowed(QStringLiteral("101")), true, "area code 0101"},
+        {AreaCodeAllowed(QStringLiteral(" 011 ")), true, "area code 0011 trimmed"},
+        {AreaCodeAllowed(QStringLiteral("10")), false, "area code 0010"},
+        {AreaCodeAllowed(QStringLiteral("0")), false, "area code 0000"},
+        {AreaCodeAllowed(QString()), false, "empty area code"},
+        {AreaCodeAllowed(QStringLiteral("6a")), false, "area code not a number"},
+        {AreaCodeAllowed(QStringLiteral("123456")), true, "six digits without zeros"},
+        {AreaCodeAllowed(QStringLiteral("100023")), false, "six digits, three zeros (last four hold two)"},
+        {AreaCodeAllowed(QStringLiteral("90000012")), false, "eight digits, five zeros (last four hold two)"},
+        {AreaCodeAllowed(QStringLiteral("10203")), true, "five digits, two zeros"},
+        {AreaCodeAllowed(QStringLiteral("100203")), false, "six digits, three zeros (last four hold two)"},
         {HasTwoWords(QStringLiteral("ANA SILVA")), true, "two words"},
         {HasTwoWords(QStringLiteral("A SILVA")), false, "short first word"},
         {HasTwoWords(QStringLiteral("ANA S")), false, "short last word"},
@@ -158,6 +261,8 @@ TEST(TextChecks, ValidationBuildingBlocks)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
+    EXPECT_EQ(UpperSingleByte(QStringLiteral("straße ı µ ÿ ç œ")), QStringLiteral("STRAßE ı µ Ÿ Ç Œ"));
+    EXPECT_EQ(TrimSingleByte(QStringLiteral("\t A\u00A0 \r\n")), QStringLiteral("A\u00A0"));
 }
 
 TEST(DateTexts, ParseAndShow)
@@ -182,6 +287,9 @@ TEST(DateTexts, ParseAndShow)
     EXPECT_EQ(DateValidity(TDateTime::FromYmd(1900, 1, 2)), 0);
     EXPECT_EQ(DateTextOrZeros(QStringLiteral("ddMMyyyy"), TDateTime::Null(), false), QStringLiteral("00000000"));
     EXPECT_EQ(DateTextOrZeros(QStringLiteral("ddMMyyyy"), TDateTime::Null(), true), QString());
+    EXPECT_EQ(FormatDate(TDateTime(46000.999999995)), QStringLiteral("09/12/2025"));
+    EXPECT_EQ(DateToText(TDateTime(46000.999999995)), QStringLiteral("09/12/2025"));
+    EXPECT_EQ(DateTextOrZeros(QStringLiteral("ddMMyyyy"), TDateTime(46000.999999995), false), QStringLiteral("09122025"));
     EXPECT_EQ(MonthsBetween(TDateTime::FromYmd(2026, 2, 1), TDateTime::FromYmd(2025, 11, 30)), 3);
 }
 
