@@ -37,6 +37,7 @@ public:
 // Writes every page of a prepared document to a PDF at 300 dpi. The file is
 // written under a temporary name and renamed only once complete, so a failed
 // export never leaves a half-written PDF under the chosen name (nor replaces
-// an earlier good one). Prepares the document first if it has no pages yet.
-// Answers false when the file cannot be written.
+// an earlier good one). The document must have been prepared: one with no
+// pages writes nothing and answers false, as does a file that cannot be
+// written.
 bool ExportPdf(const TReportDocument& document, const QString& path);
