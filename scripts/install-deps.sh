@@ -9,6 +9,7 @@ packages=(
   firebird3.0-server-core firebird3.0-common libfbclient2 firebird-dev
   libzip-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev
+  libpoppler-qt6-dev libzbar-dev poppler-utils
 )
 
 missing=()
