@@ -4,6 +4,7 @@
 #include "register/unTrabalhador.h"
 #include "shell/Conversions.h"
 #include "shell/SqlLiterals.h"
+#include "shell/TextChecks.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ bool TAlteracaoCadastral::NameMatches(const QString& name, qint64 pisNumber)
     }
     // The bank's file pads its names with blanks; the register keeps them
     // trimmed.
-    return name.trimmed().toUpper() == registered.trimmed().toUpper();
+    return UpperSingleByte(TrimSingleByte(name)) == UpperSingleByte(TrimSingleByte(registered));
 }
 
 bool TAlteracaoCadastral::PendingNameChangeExists()

@@ -19,7 +19,7 @@ const QString kCodeDatabase = QStringLiteral("0144");
 // repeat, as in a street number).
 bool HasTripleRun(const QString& text)
 {
-    const QString t = text.toUpper();
+    const QString t = UpperSingleByte(text);
     for (qsizetype i = 0; i + 2 < t.size(); ++i) {
         const QChar c = t[i];
         if ((c.isLetter() || c == QLatin1Char(' ')) && t[i + 1] == c && t[i + 2] == c)
@@ -56,8 +56,10 @@ void TEndereco::Clear()
 bool TEndereco::ValidateText(QString& text, const char* code)
 {
     ClearMessageCode();
-    const QString upper = text.toUpper();
-    const QString trimmed = upper.trimmed();
+    // Judged as the single-byte text it is stored as: a full Unicode
+    // upper-casing would turn a sharp s into "SS" and pass it.
+    const QString upper = UpperSingleByte(text);
+    const QString trimmed = TrimSingleByte(upper);
     if (upper.isEmpty() || upper[0] == QLatin1Char(' ') || !OnlyAsciiAlnumAndBlanks(trimmed) ||
         !NoDoubleBlanks(trimmed) || HasTripleRun(trimmed))
         messageCode_ = QLatin1String(code);
@@ -212,8 +214,8 @@ bool TEstabelecimento::ValidateInscription()
 bool TEstabelecimento::ValidateName(bool noDoubleBlanks)
 {
     ClearMessageCode();
-    const QString upper = name.toUpper();
-    const QString trimmed = upper.trimmed();
+    const QString upper = UpperSingleByte(name);
+    const QString trimmed = TrimSingleByte(upper);
     if (upper.isEmpty() || upper[0] == QLatin1Char(' ') || !OnlyAsciiAlnumAndBlanks(trimmed) ||
         HasTripleRun(trimmed) || (noDoubleBlanks && !NoDoubleBlanks(trimmed)))
         messageCode_ = QStringLiteral("0177");
@@ -259,7 +261,7 @@ bool TEstabelecimento::ValidateEmail()
     int ats = 0;
     int dots = 0;
     int bad = 0;
-    for (const QChar c : email.toUpper()) {
+    for (const QChar c : UpperSingleByte(email)) {
         if (c == QLatin1Char('@'))
             ++ats;
         else if (c == QLatin1Char('.'))

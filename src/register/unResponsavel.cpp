@@ -10,7 +10,7 @@ namespace {
 
 bool HasTripleLetter(const QString& text)
 {
-    const QString t = text.toUpper();
+    const QString t = UpperSingleByte(text);
     for (qsizetype i = 0; i + 2 < t.size(); ++i)
         if (t[i].isLetter() && t[i + 1] == t[i] && t[i + 2] == t[i])
             return true;

@@ -240,7 +240,7 @@ bool TTrabalhador::ValidateName()
 {
     ClearMessageCode();
     bool valid = !name.isEmpty() && name[0] != QLatin1Char(' ');
-    const QString t = name.trimmed().toUpper();
+    const QString t = UpperSingleByte(TrimSingleByte(name));
     if (valid) {
         for (const QChar c : t)
             if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char(' ')))

@@ -68,6 +68,8 @@ TEST_F(WorkerRegister, ChecksGiveTheirMessageCodes)
         {"name double blank", name("MARIA  SILVA"), checkName, "0093"},
         {"name leading blank", name(" MARIA"), checkName, "0093"},
         {"name accent", name("JOSÉ DA SILVA"), checkName, "0093"},
+        {"name sharp s", name("MARIA STRAßE"), checkName, "0093"},
+        {"name dotless i", name("FIDELıS SILVA"), checkName, "0093"},
         {"an initial alone passes", name("M SILVA"), checkName, ""},
         {"name one letter repeated", name("AAAA"), checkName, "0093"},
         {"sex 0", [](W& w) { w.sex = 0; }, [](W& w) { return w.ValidateSex(); }, "0121"},
