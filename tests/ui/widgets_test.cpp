@@ -454,6 +454,19 @@ TEST(CodeComboBox, TypingACodeSelectsItsEntry)
     uf->ClearChoice();
     EXPECT_EQ(uf->Code(), QString());
 
+    // A typing drop-down whose entries have descriptions holds the code.
+    auto* cbo = window.Add(QStringLiteral("CBO:"), new CodeComboBox);
+    cbo->SetTyping(true);
+    cbo->AddEntry(QStringLiteral("005121"), QStringLiteral("Empregado doméstico"));
+    cbo->AddEntry(QStringLiteral("010105"), QStringLiteral("Oficial general da aeronáutica"));
+    cbo->ClearChoice();
+    TypeInto(cbo, QStringLiteral("010105"));
+    EXPECT_EQ(cbo->currentIndex(), 1);
+    EXPECT_EQ(cbo->currentText(), QStringLiteral("010105"));
+    EXPECT_EQ(cbo->Description(), QStringLiteral("Oficial general da aeronáutica"));
+    cbo->setCurrentIndex(0); // as a choice from the open list does
+    EXPECT_EQ(cbo->currentText(), QStringLiteral("005121"));
+
     TypeInto(cnae, QStringLiteral("0111302"));
     EXPECT_EQ(cnae->Code(), QStringLiteral("0111302"));
     EXPECT_GE(cnae->currentIndex(), 0);
@@ -597,7 +610,10 @@ TEST(DataGrid, KeyboardMouseActivationAndSelection)
     EXPECT_EQ(grid->SelectedRows(), QList<int>{1});
 
     const QRect last = grid->visualRect(grid->model()->index(3, 0));
+    // A double-click as the mouse gives it: a click, then the second press.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, last.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, last.center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, last.center());
     ASSERT_EQ(activated.count(), 2);
     EXPECT_EQ(activated[1][0].toInt(), 3);
 

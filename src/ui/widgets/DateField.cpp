@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -18,6 +19,9 @@ DateField::DateField(QWidget* parent)
 {
     setValidator(validator_);
     setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    // As wide as the value needs, not as wide as the row: a form lines its
+    // fields up on the left and lets the blank take the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     // The button is for the mouse; the keyboard opens the calendar with
     // Alt+Down, so Tab never stops on it.
@@ -148,6 +152,14 @@ bool DateField::eventFilter(QObject* watched, QEvent* event)
     // Closed by Escape or by a click elsewhere: the typing goes on here.
     if (watched == popup_ && event->type() == QEvent::Hide)
         setFocus(Qt::PopupFocusReason);
+    // A click on the button closes the open calendar; replayed on the
+    // button, it would open it again at once.
+    if (watched == popup_ && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QRect buttonArea(button_->mapToGlobal(QPoint(0, 0)), button_->size());
+        if (buttonArea.contains(press->globalPosition().toPoint()))
+            popup_->setAttribute(Qt::WA_NoMouseReplay);
+    }
     return QLineEdit::eventFilter(watched, event);
 }
 

@@ -8,6 +8,9 @@ MaskedField::MaskedField(Kind kind, QWidget* parent) : QLineEdit(parent), kind_(
 {
     SetPattern(PatternOf(kind));
     kind_ = kind;
+    // As wide as the value needs, not as wide as the row: a form lines its
+    // fields up on the left and lets the blank take the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QString MaskedField::PatternOf(Kind kind)

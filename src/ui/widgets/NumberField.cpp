@@ -88,13 +88,16 @@ NumberField::NumberField(Kind kind, QWidget* parent)
     : QLineEdit(parent), kind_(kind), maxDigits_(kind == Kind::Amount ? 15 : 18), grouping_(kind == Kind::Amount)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // As wide as the value needs, not as wide as the row: a form lines its
+    // fields up on the left and lets the blank take the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Reconfigure();
 }
 
 void NumberField::SetKind(Kind kind)
 {
     kind_ = kind;
-    grouping_ = grouping_ || kind == Kind::Amount;
+    grouping_ = kind == Kind::Amount;
     Reconfigure();
 }
 

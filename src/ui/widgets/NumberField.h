@@ -16,6 +16,7 @@ public:
     explicit NumberField(Kind kind = Kind::Amount, QWidget* parent = nullptr);
 
     Kind NumberKind() const { return kind_; }
+    // Also sets the grouping to the kind's own (dots in amounts only).
     void SetKind(Kind kind);
     // Digits before the comma; an amount takes 15 by default (the register's
     // 999.999.999.999.999,99), a whole number 18.
