@@ -483,11 +483,14 @@ TEST(CodeComboBox, TypingACodeSelectsItsEntry)
     EXPECT_EQ(chosen.count(), 2);
 
     // Keys in quick succession make one code; one that starts no code
-    // starts a new one.
+    // starts a new one. (A busy machine must not split the code in two.)
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(60000);
     TypeInto(movement, QStringLiteral("i4"));
     EXPECT_EQ(movement->Code(), QStringLiteral("I4"));
     QTest::keyClicks(movement, QStringLiteral("L"));
     EXPECT_EQ(movement->Code(), QStringLiteral("L"));
+    QApplication::setKeyboardInputInterval(interval);
     EXPECT_TRUE(movement->SetCode(QStringLiteral("I2")));
     EXPECT_EQ(movement->Description(), QStringLiteral("Rescisão por culpa recíproca ou força maior"));
     EXPECT_FALSE(movement->SetCode(QStringLiteral("I9")));
