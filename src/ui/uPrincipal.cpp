@@ -618,10 +618,8 @@ void TfrmPrincipal::ResolveChange(TNodeId node)
         outcome = Arvore().ResolveChangeNode(node);
     }
     resolving_ = false;
-    if ((outcome.resolution == TChangeResolution::InvalidName || outcome.resolution == TChangeResolution::Failed) &&
-        !outcome.messageCode.isEmpty())
-        ShowMessageCode(QStringLiteral("99") + outcome.messageCode.rightJustified(4, QLatin1Char('0')),
-                        DialogKind::Error);
+    // The tree has told the user what became of the change; the worker's
+    // node is selected in every case.
     if (outcome.select == kNoNode || !tree_->SelectNode(outcome.select) || tree_->CurrentNode() == outcome.select)
         ShowSelection();
 }
@@ -680,7 +678,15 @@ void TfrmPrincipal::ApplyCommands(const TTreeCommands& commands)
         rowActions_[i]->setEnabled(allowed && HasCommandHandler(EffectiveCommand(i)));
     }
     RowAction("actRestaurarBackupAntigo")->setEnabled(false);
-    newMenu_->menuAction()->setEnabled(commands.newEnabled);
+    // A drop-down opens only when it has something to offer.
+    newMenu_->menuAction()->setEnabled(commands.newEnabled && (RowAction("actNovaEmpresa")->isEnabled() ||
+                                                               RowAction("actNovoTrabalhador")->isEnabled()));
+    bool anyReport = false;
+    for (const char* name : {"actRelEmpresa", "actRelTrabalhador", "actRelAlteracaoCadastral",
+                             "actRelInconsistenciaFolha", "actRelInconsistenciaFechamento", "actRelInconsistenciaSaldo",
+                             "actRelInconsistenciaGuias", "actRelOcorrenciaSaldo"})
+        anyReport = anyReport || RowAction(name)->isEnabled();
+    printAction_->setEnabled(anyReport);
 
     const bool editItems = commands.editMovementItemsVisible;
     RowAction("actEdtMarcarParticipacao")->setVisible(editItems && commands.editMarkVisible);
