@@ -371,6 +371,7 @@ void TfrmPrincipal::BuildLayout()
 
     right_ = new QStackedWidget(splitter_);
     right_->setObjectName(QStringLiteral("pnlFrames"));
+    right_->setFrameShape(QFrame::StyledPanel);
     emptyFrame_ = new QWidget(right_);
     emptyFrame_->setObjectName(QStringLiteral("pnlVazio"));
     right_->addWidget(emptyFrame_);

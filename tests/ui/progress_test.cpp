@@ -11,6 +11,7 @@
 #include "ui/uProgImporta.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -101,6 +102,10 @@ TEST(ProgressWindow, OperationRunsInTheBackgroundAndItsOutcomeIsHandledOnTheInte
                          << (Find<QLabel>(window, "lblPasso3")->isVisible() ? QStringLiteral("3 visível")
                                                                             : QStringLiteral("3 oculto"))
                          << (window.isVisible() ? QStringLiteral("janela visível") : QStringLiteral("janela oculta"));
+        // A picture to be looked at, in the build folder.
+        const QString folder = QStringLiteral(ZOLT_PROGRAM_DIR "/../screenshots");
+        QDir().mkpath(folder);
+        window.grab().save(folder + QStringLiteral("/progress-window.png"));
         proceed.release();
         return true;
     });
