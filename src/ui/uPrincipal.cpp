@@ -170,14 +170,6 @@ int RowIndex(const char* objectName)
 
 }  // namespace
 
-const TfrmPrincipal::CommandRow* TfrmPrincipal::Row(Command command)
-{
-    for (const CommandRow& row : kRows)
-        if (row.command == command)
-            return &row;
-    return nullptr;
-}
-
 // ---- creation --------------------------------------------------------------
 
 TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)

@@ -133,8 +133,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    static const CommandRow* Row(Command command);
-
     void BuildCommands();
     void BuildMenus();
     void BuildToolBar();
