@@ -8,7 +8,7 @@
 #include "shell/TerminationSignals.h"
 #include "tools/cli/Cli.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace {
@@ -28,6 +28,12 @@ const char* const kUsage =
     "      arquivos gerados para o banco, com protocolo e empregadores\n"
     "  receipt attach ARQUIVO --file-id ID [--yes | --no]\n"
     "      anexa o recibo de protocolo do banco ao arquivo gerado\n"
+    "  movement open --payment-date DD/MM/AAAA | movement (mark | unmark) (--all | --employer E | --bond V)\n"
+    "  movement simulate [--json] | movement withdraw (--employer E | --bond V)\n"
+    "      o movimento de recolhimento: abertura, participação, simulação e retirada\n"
+    "  report guide --pdf ARQUIVO --file-id ID [--employer TIPO:INSCRICAO]\n"
+    "  report statement --pdf ARQUIVO --typed-line LINHA [--pis PIS]\n"
+    "      grava em PDF as guias de recolhimento de um arquivo ou os demonstrativos de uma guia\n"
     "\n"
     "Opções gerais:\n"
     "  --home PASTA   pasta do programa (antes ou depois do comando)\n"
@@ -47,6 +53,8 @@ const Command kCommands[] = {
     {"findings", RunFindings},
     {"files", RunFiles},
     {"receipt", RunReceipt},
+    {"movement", RunMovement},
+    {"report", RunReport},
 };
 
 int Run(const QStringList& args)
@@ -94,7 +102,11 @@ int Run(const QStringList& args)
 int main(int argc, char** argv)
 {
     ExitOnTerminationSignals();  // before any thread starts
-    QCoreApplication app(argc, argv);
+    // The reports draw their pages with fonts, which takes a GUI application;
+    // without a display it draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     startup::SetProcessFormats();
     const int rc = Run(app.arguments());
     ShutdownEmbeddedEngine();

@@ -1,5 +1,6 @@
 #include "reports/paint/GuideDocument.h"
 
+#include "reports/Interleaved2of5.h"
 #include "reports/paint/PagePainting.h"
 #include "shell/ProgramFolder.h"
 
@@ -15,6 +16,9 @@ using paint::FitText;
 using paint::Mm;
 
 constexpr double kRow = 26;
+constexpr double kHeading = 40;
+constexpr double kCodeTop = kHeading + 5 * kRow + 6;  // "Código de Barras", below the five rows of fields
+constexpr double kSymbolTop = kCodeTop + 28;          // the bars, below the typed line
 constexpr double kQuietZone = 18;  // a quarter inch of white on either side of the bars
 constexpr double kStampWidth = 160;
 
@@ -73,6 +77,13 @@ QRectF TGuideDocument::CopyArea(int copy)
     return QRectF(printable.left(), printable.top() + copy * half + (copy == 0 ? 0 : 12), printable.width(), half - 12);
 }
 
+QRectF TGuideDocument::SymbolRect(int copy, const QString& barcode)
+{
+    const QRectF area = CopyArea(copy);
+    const double width = Interleaved2of5Modules(Interleaved2of5Pattern(barcode), BarRatio(copy)) * kNarrowBar;
+    return QRectF(OnDotGrid(area.left() + kQuietZone), OnDotGrid(area.top() + kSymbolTop), width, kBarHeight);
+}
+
 int TGuideDocument::Prepare()
 {
     moment_ = fixedMoment_.isValid() ? fixedMoment_ : QDateTime::currentDateTime();
@@ -118,7 +129,7 @@ void TGuideDocument::PaintCopy(QPainter& painter, const TGuiaImpressa& g, int co
             Qt::AlignHCenter | Qt::AlignVCenter);
     FitText(painter, QRectF(x + w - copyWidth, y, copyWidth, 34), TRelGuia::CopyName(copy), 10, true,
             Qt::AlignRight | Qt::AlignVCenter);
-    y += 40;
+    y += kHeading;
 
     const TCampo workers{TRelGuia::WorkersLabel(copy), g.workers};
     Row(painter, x, y, w, {{&g.name, 0.68}, {&g.inscription, 0.32}});
@@ -136,20 +147,19 @@ void TGuideDocument::PaintCopy(QPainter& painter, const TGuiaImpressa& g, int co
     painter.drawRect(notice);
     painter.restore();
     FitText(painter, notice.adjusted(3, 0, -3, 0), TRelGuia::kNotice, 8.5, true, Qt::AlignCenter);
-    y += kRow + 6;
 
     // The typed line over its symbol, and the box for the bank's stamp.
-    const double codeTop = y;
+    const double codeTop = area.top() + kCodeTop;
     const double codeWidth = w - kStampWidth - 8;
-    FitText(painter, QRectF(x, y, codeWidth, 9), TRelGuia::kBarcode, 6.5);
-    y += 10;
-    FitText(painter, QRectF(x + kQuietZone, y, codeWidth - kQuietZone, 14), g.typedLineGroups.join(QStringLiteral("  ")),
-            10.5, true, Qt::AlignLeft | Qt::AlignVCenter, paint::Face::Mono);
-    y += 18;
-    if (!g.barcode.isEmpty())
-        paint::Interleaved2of5(painter, QPointF(OnDotGrid(x + kQuietZone), OnDotGrid(y)), g.barcode, kNarrowBar,
-                               BarRatio(copy), kBarHeight);
-    y += kBarHeight;
+    FitText(painter, QRectF(x, codeTop, codeWidth, 9), TRelGuia::kBarcode, 6.5);
+    FitText(painter, QRectF(x + kQuietZone, codeTop + 10, codeWidth - kQuietZone, 14),
+            g.typedLineGroups.join(QStringLiteral("  ")), 10.5, true, Qt::AlignLeft | Qt::AlignVCenter,
+            paint::Face::Mono);
+    if (!g.barcode.isEmpty()) {
+        const QRectF bars = SymbolRect(copy, g.barcode);
+        paint::Interleaved2of5(painter, bars.topLeft(), g.barcode, kNarrowBar, BarRatio(copy), kBarHeight);
+    }
+    y = area.top() + kSymbolTop + kBarHeight;
     const TCampo stamp{TRelGuia::kStamp, QString()};
     Field(painter, QRectF(x + w - kStampWidth, codeTop, kStampWidth, y - codeTop), stamp);
     y += 10;

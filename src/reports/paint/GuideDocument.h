@@ -33,6 +33,8 @@ public:
 
     // Where on the page each copy is drawn (points), for who checks a page.
     static QRectF CopyArea(int copy);
+    // The bars of a copy's symbol, quiet zones left out.
+    static QRectF SymbolRect(int copy, const QString& barcode);
 
 private:
     void PaintCopy(QPainter& painter, const TGuiaImpressa& guide, int copy, const QRectF& area) const;

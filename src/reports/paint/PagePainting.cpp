@@ -32,6 +32,9 @@ QFont Font(const QPainter& painter, double points, bool bold, Face face)
     font.setPointSizeF(points * 72.0 / (dpi > 0 ? dpi : 72));
     font.setBold(bold);
     font.setKerning(false);
+    // No ligatures: the PDF's text must read "Identificador", not a joined
+    // "fi" glyph that searching and copying would not match.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

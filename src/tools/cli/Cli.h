@@ -109,3 +109,5 @@ int RunSimulate(const QStringList& arguments);
 int RunFindings(const QStringList& arguments);
 int RunFiles(const QStringList& arguments);
 int RunReceipt(const QStringList& arguments);
+int RunMovement(const QStringList& arguments);
+int RunReport(const QStringList& arguments);
