@@ -1,0 +1,52 @@
+#pragma once
+
+#include "files/RecordCodec.h"
+#include "register/unVinculo.h"
+
+#include <QString>
+#include <functional>
+
+class TRescisao;
+class TTrabalhador;
+
+// The worker record (type 40) that the payroll file and the processed-guide
+// file share field for field, at different positions: its filling of the
+// worker, bond and termination objects and its field checks, written once
+// for both. A layout of a worker record names its fields:
+//   employerType, employerInscription, serviceTakerType,
+//   serviceTakerInscription, pis, admission, category, name, ctps,
+//   ctpsSeries, sex, education, birthDate, cbo, weeklyHours, replacement,
+//   withdrawalCode, bank, agency, account, optionDate, movementCode,
+//   movementDate, noticeIndicator, noticeStart, dissidioDate, dissidioValue,
+//   previousRemuneration, terminationRemuneration, noticeValue,
+//   pensionIndicator, pensionPercentage, pensionValue, balance;
+// the processed-guide record also previousDue and noticeDue.
+namespace workerrecord {
+
+enum class Format {
+    Payroll,         // the payroll file: the balance is the employer's
+    ProcessedGuide,  // the bank's file: the balance is the fine base of the calculation
+};
+
+// Fills the objects from the record: numbers that are not numbers read as
+// 0 (a category as -1, which its rule reports), dates that are not dates as
+// the invalid date; the work card, CPF, bank, agency and account are empty
+// when zero; codes trimmed and upper-cased. The alimony amount is the value
+// with "V", the percentage with "P", 0 otherwise.
+void Fill(const record::TRecord& r, Format format, TTrabalhador& worker, TVinculo& bond, TRescisao& termination);
+
+// Where the checks report: message number and the finding's content.
+using FindingSink = std::function<void(int message, const QString& content)>;
+
+// The field checks of a worker record in their fixed order, each failure
+// reported and the checks going on: the format of a field ("0011" for a
+// number, "0212" for a date, with the label and the field's text), then,
+// when the format passed, the register's rule for it (the rule's code with
+// the field). `employerFpas` is the FPAS of the record's employer (the
+// category rule depends on it); `importRecords` are the PIS and admission
+// date of every worker record of the file (the admission rule compares
+// them with the birth date).
+void Check(const record::TRecord& r, Format format, const QString& employerFpas,
+           const TVinculo::ImportDates& importRecords, const FindingSink& report);
+
+}  // namespace workerrecord
