@@ -30,6 +30,7 @@ struct TReportGroup {
     std::vector<QStringList> rows;      // one text per column
     QStringList totals;                 // one text per column; empty: no totals line
     bool newPage = false;               // starts on a page of its own
+    bool repeatHeader = true;           // the heading again above rows carried to the next page
 };
 
 class TReportModel {

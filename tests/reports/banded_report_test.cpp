@@ -144,6 +144,8 @@ TEST(BandedReport, RowsFlowOntoFollowingPagesWithTheHeaderOnEach)
         const QString text = pdf::Text(*doc, i);
         EXPECT_TRUE(text.contains(QStringLiteral("PAG: ") + PageCounterText(i + 1, pages))) << i;
         EXPECT_TRUE(text.contains(QStringLiteral("RELATÓRIO DE TESTE"))) << i;
+        // The group's heading above the rows carried over.
+        EXPECT_EQ(Occurrences(text, QStringLiteral("EMPRESA: TESTE")), 1) << i;
         all += text;
     }
     // Every row printed once, the summary after the last.
@@ -153,6 +155,24 @@ TEST(BandedReport, RowsFlowOntoFollowingPagesWithTheHeaderOnEach)
     const std::unique_ptr<Poppler::Page> page = doc->page(0);
     EXPECT_NEAR(page->pageSizeF().width(), 842, 1);  // A4 landscape
     EXPECT_NEAR(page->pageSizeF().height(), 595, 1);
+}
+
+TEST(BandedReport, AHeadingPrintedOnceWhenTheReportAsksSo)
+{
+    TReportModel model = ManyRows(200);
+    model.groups.front().repeatHeader = false;
+    model.productLine = ProductLine(QStringLiteral("3.3.15"));
+    TBandedReport report(model);
+    const int pages = report.Prepare();
+    ASSERT_GT(pages, 1);
+    const QString path = pdf::OutputPath(QStringLiteral("banded-heading-once.pdf"));
+    ASSERT_TRUE(ExportPdf(report, path));
+    const auto doc = pdf::Open(path);
+    QString all;
+    for (int i = 0; i < pages; ++i)
+        all += pdf::Text(*doc, i);
+    EXPECT_EQ(Occurrences(all, QStringLiteral("EMPRESA: TESTE")), 1);
+    EXPECT_EQ(Occurrences(all, QStringLiteral("ZOLT ELETRÔNICA 3.3.15")), pages);
 }
 
 TEST(BandedReport, WithoutRowsOneBlankPageWithTheFramesTitleBand)

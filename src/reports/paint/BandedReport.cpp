@@ -133,8 +133,18 @@ std::vector<TBandedReport::Page> TBandedReport::Paginate(int total)
             newPage();
         for (int i = 0; i < group.header.size(); ++i)
             place(Kind::GroupHeader, g, i);
-        for (int r = 0; r < static_cast<int>(group.rows.size()); ++r)
+        for (int r = 0; r < static_cast<int>(group.rows.size()); ++r) {
+            // Rows carried over to a new page keep their heading above them,
+            // so that no page shows rows without saying whose they are.
+            const double needed = ItemHeight(Kind::Detail);
+            if (used + needed > body && !pages.back().items.empty()) {
+                newPage();
+                if (group.repeatHeader)
+                    for (int i = 0; i < group.header.size(); ++i)
+                        place(Kind::GroupHeader, g, i);
+            }
             place(Kind::Detail, g, r);
+        }
         if (!group.totals.isEmpty())
             place(Kind::GroupTotals, g, -1);
     }
