@@ -8,8 +8,10 @@
 #include "shell/TerminationSignals.h"
 #include "tools/cli/Cli.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -101,18 +103,43 @@ int Run(const QStringList& args)
     return cli::Usage(QStringLiteral("comando desconhecido: ") + command, kUsage);
 }
 
+// Whether the command line asks for a command that draws pages (report),
+// read before the application exists: the first argument that is not
+// --home and its folder.
+bool DrawsPages(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1StringView a(argv[i]);
+        if (a == QLatin1StringView("--home")) {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1StringView("--home=")))
+            continue;
+        return a == QLatin1StringView("report");
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     ExitOnTerminationSignals();  // before any thread starts
-    // The reports draw their pages with fonts, which takes a GUI application;
-    // without a display it draws off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The reports draw their pages with fonts, which takes a GUI application,
+    // off screen when no platform is chosen so that it runs without a
+    // display. The other commands stay a plain console program: no platform
+    // to load, and nothing of it on standard error.
+    std::unique_ptr<QCoreApplication> app;
+    if (DrawsPages(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     startup::SetProcessFormats();
-    const int rc = Run(app.arguments());
+    const int rc = Run(QCoreApplication::arguments());
     ShutdownEmbeddedEngine();
     return rc;
 }
