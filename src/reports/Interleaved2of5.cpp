@@ -6,7 +6,7 @@ namespace {
 constexpr const char* kDigits[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
                                      "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
 
-}  // namespace
+} // namespace
 
 QString Interleaved2of5Pattern(const QString& digits)
 {

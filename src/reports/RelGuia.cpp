@@ -47,7 +47,7 @@ TGuiaImpressa Printed(TGuiaEmpresa& guide, const TGuiaListada* listed)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 const QString TRelGuia::kTitle = QStringLiteral("ZOLT - Guia de Recolhimento Rescisório do KAVO");
 const QString TRelGuia::kNotice = QStringLiteral("Atenção: não receber após Validade");
@@ -110,11 +110,11 @@ std::vector<TGuiaListada> TRelGuia::GuidesOfFile(const QString& fileIdentifier,
 {
     messageCode_.clear();
     std::vector<TGuiaListada> list;
-    QString sql = QStringLiteral(
-                      "SELECT TOT.CO_BARRAS, TOT.VR_TOTAL_RECOLHIDO, (SELECT COUNT(*) FROM QDVTBG09_GUIA_INDIVIDUAL "
-                      "IND WHERE IND.CO_BARRAS = TOT.CO_BARRAS) AS QTD_TRABALHADORES FROM "
-                      "QDVTBG08_GUIA_TOTALIZADORA TOT WHERE TOT.NU_IDENTIFICADOR_ARQUIVO = ") +
-                  SqlText(fileIdentifier.trimmed());
+    QString sql =
+        QStringLiteral("SELECT TOT.CO_BARRAS, TOT.VR_TOTAL_RECOLHIDO, (SELECT COUNT(*) FROM QDVTBG09_GUIA_INDIVIDUAL "
+                       "IND WHERE IND.CO_BARRAS = TOT.CO_BARRAS) AS QTD_TRABALHADORES FROM "
+                       "QDVTBG08_GUIA_TOTALIZADORA TOT WHERE TOT.NU_IDENTIFICADOR_ARQUIVO = ") +
+        SqlText(fileIdentifier.trimmed());
     if (employer)
         sql += QStringLiteral(" AND TOT.NU_TIPO_INSCRICAO_GUIA = ") + QString::number(employer->first) +
                QStringLiteral(" AND TOT.NU_INSCRICAO_GUIA = ") + QString::number(employer->second);
@@ -125,8 +125,9 @@ std::vector<TGuiaListada> TRelGuia::GuidesOfFile(const QString& fileIdentifier,
             TGuiaListada l;
             l.typedLine = rows->FieldByName(QStringLiteral("CO_BARRAS")).AsString().trimmed();
             // Stored with two decimals: the cents are exact.
-            l.total = static_cast<double>(AmountCents(rows->FieldByName(QStringLiteral("VR_TOTAL_RECOLHIDO")).AsFloat())) /
-                      100.0;
+            l.total =
+                static_cast<double>(AmountCents(rows->FieldByName(QStringLiteral("VR_TOTAL_RECOLHIDO")).AsFloat())) /
+                100.0;
             l.workers = rows->FieldByName(QStringLiteral("QTD_TRABALHADORES")).AsInteger();
             list.push_back(l);
         }

@@ -24,9 +24,9 @@ struct TGuiaListada {
 
 // Every text of one printed guide; both copies print the same.
 struct TGuiaImpressa {
-    QString typedLine;              // the guide's key, 48 digits
-    QStringList typedLineGroups;    // the typed line in four groups of 12 digits
-    QString barcode;                // the 44 digits of the symbol; empty: no symbol
+    QString typedLine;           // the guide's key, 48 digits
+    QStringList typedLineGroups; // the typed line in four groups of 12 digits
+    QString barcode;             // the 44 digits of the symbol; empty: no symbol
     TCampo name;
     TCampo inscription;
     TCampo street;
@@ -38,17 +38,17 @@ struct TGuiaImpressa {
     TCampo fpas;
     TCampo simples;
     TCampo identifier;
-    QString workers;                // its label differs between the copies (WorkersLabel)
+    QString workers; // its label differs between the copies (WorkersLabel)
     TCampo total;
     TCampo validity;
 };
 
 class TRelGuia {
 public:
-    static const QString kTitle;       // "ZOLT - Guia de Recolhimento Rescisório do KAVO"
-    static const QString kNotice;      // "Atenção: não receber após Validade"
-    static const QString kBarcode;     // "Código de Barras"
-    static const QString kStamp;       // "Autenticação mecânica"
+    static const QString kTitle;   // "ZOLT - Guia de Recolhimento Rescisório do KAVO"
+    static const QString kNotice;  // "Atenção: não receber após Validade"
+    static const QString kBarcode; // "Código de Barras"
+    static const QString kStamp;   // "Autenticação mecânica"
     // "Via Empresa" for the first copy (0), "Via Banco" for the second.
     static QString CopyName(int copy);
     // The worker count's label on each copy.

@@ -5,9 +5,9 @@
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
+#include "reports/RelGuia.h"
 #include "shell/Conversions.h"
 #include "shell/Dates.h"
-#include "reports/RelGuia.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ QString Cents(qint64 cents)
     return ReportAmount(static_cast<double>(cents) / 100.0);
 }
 
-}  // namespace
+} // namespace
 
 const QString TRelGuiaTrabalhador::kComprovante =
     QStringLiteral("Comprovante do Trabalhador de Recolhimento KAVO Rescisório");
@@ -51,7 +51,8 @@ bool TRelGuiaTrabalhador::Load(const QString& typedLine, const std::optional<QSt
     }
     TGuiaTrabalhador lines;
     lines.barcode = guide.barcode;
-    if (!lines.LoadGuideLines(lineKeys, QStringLiteral("IND.NU_PIS_GUIA, IND.DT_ADMISSAO_GUIA, IND.NU_CATEGORIA_GUIA"))) {
+    if (!lines.LoadGuideLines(lineKeys,
+                              QStringLiteral("IND.NU_PIS_GUIA, IND.DT_ADMISSAO_GUIA, IND.NU_CATEGORIA_GUIA"))) {
         messageCode_ = lines.MessageCode();
         return messageCode_.isEmpty();
     }
@@ -95,13 +96,16 @@ void TRelGuiaTrabalhador::Add(TGuiaEmpresa& guide, TGuiaTrabalhador& line)
                                                                 : PadLeftZeros(w.ctps.trimmed(), 7) + QLatin1Char('/') +
                                                                       PadLeftZeros(w.ctpsSeries.trimmed(), 5)};
     s.birth = {QStringLiteral("19 - Data de nascimento"), ReportDate(w.birthDate)};
-    s.category = {QStringLiteral("20 - Cat"), b.category > 0 ? PadLeftZeros(QString::number(b.category), 2) : QString()};
+    s.category = {QStringLiteral("20 - Cat"),
+                  b.category > 0 ? PadLeftZeros(QString::number(b.category), 2) : QString()};
     const QString movementDate = ReportDate(b.movementDate);
     const QString movementCode = b.movementCode.trimmed();
     s.movement = {QStringLiteral("21 - Data/ código afastamento"),
-                  movementDate.isEmpty() && movementCode.isEmpty() ? QString()
-                                                                   : movementDate + QStringLiteral(" - ") + movementCode};
-    s.notice = {QStringLiteral("22 - Aviso Prévio"), b.noticeIndicator > 0 ? QString::number(b.noticeIndicator) : QString()};
+                  movementDate.isEmpty() && movementCode.isEmpty()
+                      ? QString()
+                      : movementDate + QStringLiteral(" - ") + movementCode};
+    s.notice = {QStringLiteral("22 - Aviso Prévio"),
+                b.noticeIndicator > 0 ? QString::number(b.noticeIndicator) : QString()};
     s.dissidio = {QStringLiteral("23 - Recolhimento dissídio/Acordo"), ReportDate(t.dissidioDate)};
 
     s.rowCaptions = {QStringLiteral("Remuneração"), QStringLiteral("Depósito"), QStringLiteral("JAM"),

@@ -16,8 +16,8 @@ class TGuiaTrabalhador;
 // and, once the bank has settled the guide, where and when it was paid.
 
 struct TDemonstrativoTrabalhador {
-    QString title;       // "Comprovante ..." for a settled guide, "Demonstrativo ..." otherwise
-    bool paid = false;   // the payment block is printed
+    QString title;     // "Comprovante ..." for a settled guide, "Demonstrativo ..." otherwise
+    bool paid = false; // the payment block is printed
     qint64 pis = 0;
     TCampo identifier;
 
@@ -68,10 +68,10 @@ class TRelGuiaTrabalhador {
 public:
     static const QString kComprovante;
     static const QString kDemonstrativo;
-    static const QString kEmployerData;   // "Dados do Empregador"
-    static const QString kWorkerData;     // "Dados do Trabalhador"
-    static const QString kFinancial;      // "Informações Financeiras"
-    static const QString kPayment;        // "Informações de Pagamento da Guia"
+    static const QString kEmployerData; // "Dados do Empregador"
+    static const QString kWorkerData;   // "Dados do Trabalhador"
+    static const QString kFinancial;    // "Informações Financeiras"
+    static const QString kPayment;      // "Informações de Pagamento da Guia"
 
     // The statements of the lines of the guide with this typed line (or
     // barcode): all of them, or those whose line key is listed, in PIS

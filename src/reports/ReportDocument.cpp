@@ -1,6 +1,5 @@
 #include "reports/ReportDocument.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>

@@ -11,40 +11,40 @@
 
 // The two page frames every list report is built on.
 enum class TReportFrame {
-    Portrait,   // Letter, portrait
-    Landscape,  // A4, landscape
+    Portrait,  // Letter, portrait
+    Landscape, // A4, landscape
 };
 
 enum class TCellAlign { Left, Center, Right };
 
 struct TReportColumn {
     QString title;
-    double width = 1;  // share of the printable width, relative to the other columns
+    double width = 1; // share of the printable width, relative to the other columns
     TCellAlign align = TCellAlign::Left;
 };
 
 // A run of rows under one heading ("EMPRESA: ..."), closed by an optional
 // totals line whose cells stand under the columns.
 struct TReportGroup {
-    QStringList header;                 // lines above the rows
-    std::vector<QStringList> rows;      // one text per column
-    QStringList totals;                 // one text per column; empty: no totals line
-    bool newPage = false;               // starts on a page of its own
-    bool repeatHeader = true;           // the heading again above rows carried to the next page
+    QStringList header;            // lines above the rows
+    std::vector<QStringList> rows; // one text per column
+    QStringList totals;            // one text per column; empty: no totals line
+    bool newPage = false;          // starts on a page of its own
+    bool repeatHeader = true;      // the heading again above rows carried to the next page
 };
 
 class TReportModel {
 public:
     TReportFrame frame = TReportFrame::Portrait;
-    QString title;          // the report's own title in the page header
-    QStringList subtitle;   // lines under the title (a file kind, a period)
-    QString productLine;    // "ZOLT ELETRÔNICA " and the version, on the reports that carry it
-    QString version;        // the application's version text, in every page header
+    QString title;        // the report's own title in the page header
+    QStringList subtitle; // lines under the title (a file kind, a period)
+    QString productLine;  // "ZOLT ELETRÔNICA " and the version, on the reports that carry it
+    QString version;      // the application's version text, in every page header
     std::vector<TReportColumn> columns;
     std::vector<TReportGroup> groups;
-    QStringList summaryTotals;  // the report's totals line, one text per column
-    QStringList summary;        // closing lines after the last group
-    QStringList footer;         // page footer lines
+    QStringList summaryTotals; // the report's totals line, one text per column
+    QStringList summary;       // closing lines after the last group
+    QStringList footer;        // page footer lines
 
     // The column titles of the title band. A report without columns of its
     // own shows the frame's "Empresa".

@@ -123,4 +123,4 @@ protected:
     TestHome home_;
 };
 
-}  // namespace guides
+} // namespace guides

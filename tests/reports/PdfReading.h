@@ -82,4 +82,4 @@ inline std::vector<int> Runs(const QImage& gray, int row, int from, int to)
     return runs;
 }
 
-}  // namespace pdf
+} // namespace pdf

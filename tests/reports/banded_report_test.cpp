@@ -32,7 +32,8 @@ TReportModel TwelveEmployers()
     TReportModel m;
     m.title = QStringLiteral("RELAÇÃO DAS EMPRESAS CONSTANTES NA BASE");
     m.version = QStringLiteral("3.3.15");
-    m.columns = {{QStringLiteral("PIS/PASEP"), 1}, {QStringLiteral("NOME"), 3}, {QStringLiteral("VALOR"), 1, TCellAlign::Right}};
+    m.columns = {
+        {QStringLiteral("PIS/PASEP"), 1}, {QStringLiteral("NOME"), 3}, {QStringLiteral("VALOR"), 1, TCellAlign::Right}};
     for (int i = 1; i <= 12; ++i) {
         TReportGroup g;
         g.header << QStringLiteral("EMPRESA: %1").arg(i);
@@ -115,7 +116,7 @@ TEST(BandedReport, TwelvePagesCountedOnEveryPageAndRestartedOnEachPreparation)
         EXPECT_TRUE(text.contains(QStringLiteral("HORA: 10:30:15")));
         EXPECT_TRUE(text.contains(QStringLiteral("Versão do Aplicativo: 3.3.15")));
         EXPECT_TRUE(text.contains(QStringLiteral("RELAÇÃO DAS EMPRESAS CONSTANTES NA BASE")));
-        EXPECT_TRUE(text.contains(QStringLiteral("PIS/PASEP")));  // column titles on every page
+        EXPECT_TRUE(text.contains(QStringLiteral("PIS/PASEP"))); // column titles on every page
     }
     EXPECT_EQ(Occurrences(first, QStringLiteral("EMPRESA: 1")), 1);
     EXPECT_EQ(Occurrences(first, QStringLiteral("EMPRESA: 12")), 0);
@@ -153,7 +154,7 @@ TEST(BandedReport, RowsFlowOntoFollowingPagesWithTheHeaderOnEach)
         EXPECT_EQ(Occurrences(all, QStringLiteral("LINHA DE DETALHE ") + QString::number(r)), 1) << r;
     EXPECT_TRUE(pdf::Text(*doc, pages - 1).contains(QStringLiteral("FIM DO RELATÓRIO")));
     const std::unique_ptr<Poppler::Page> page = doc->page(0);
-    EXPECT_NEAR(page->pageSizeF().width(), 842, 1);  // A4 landscape
+    EXPECT_NEAR(page->pageSizeF().width(), 842, 1); // A4 landscape
     EXPECT_NEAR(page->pageSizeF().height(), 595, 1);
 }
 
@@ -225,9 +226,9 @@ TEST(PdfExport, ReplacesAnEarlierFileOnlyWhenComplete)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.read(5) == QByteArray("%PDF-"));
     // No temporary file is left beside it.
-    const QStringList beside = QDir(QFileInfo(path).absolutePath())
-                                   .entryList({QFileInfo(path).fileName() + QStringLiteral("*")}, QDir::Files);
+    const QStringList beside =
+        QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + QStringLiteral("*")}, QDir::Files);
     EXPECT_EQ(beside, QStringList{QFileInfo(path).fileName()});
 }
 
-}  // namespace
+} // namespace

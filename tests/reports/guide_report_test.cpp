@@ -23,15 +23,15 @@ QImage SymbolWithQuietZones(const QImage& page, int copy, const QString& barcode
     const QRectF bars = TGuideDocument::SymbolRect(copy, barcode);
     const double px = 300.0 / 72.0;
     const QRectF zone = bars.adjusted(-18, -2, 18, 2);
-    return page.copy(QRect(int(zone.left() * px), int(zone.top() * px), int(zone.width() * px),
-                           int(zone.height() * px)));
+    return page.copy(
+        QRect(int(zone.left() * px), int(zone.top() * px), int(zone.width() * px), int(zone.height() * px)));
 }
 
 TEST(Interleaved2of5, DigitsInterleavedBetweenStartAndStop)
 {
     // "1" in the bars (w n n n w), "2" in the spaces (n w n n w).
-    EXPECT_EQ(Interleaved2of5Pattern(QStringLiteral("12")), QStringLiteral("nnnn") + QStringLiteral("wnnwnnnnww") +
-                                                                QStringLiteral("wnn"));
+    EXPECT_EQ(Interleaved2of5Pattern(QStringLiteral("12")),
+              QStringLiteral("nnnn") + QStringLiteral("wnnwnnnnww") + QStringLiteral("wnn"));
     EXPECT_EQ(Interleaved2of5Pattern(QStringLiteral("00")), QStringLiteral("nnnnnnnnwwwwnn") + QStringLiteral("wnn"));
     EXPECT_TRUE(Interleaved2of5Pattern(QStringLiteral("123")).isEmpty());
     EXPECT_TRUE(Interleaved2of5Pattern(QStringLiteral("1a")).isEmpty());
@@ -56,7 +56,7 @@ TEST_F(StoredGuides, TextsOfEveryFieldFromTheStoredGuideAndTheCallersList)
     EXPECT_EQ(g.typedLineGroups, (QStringList{QStringLiteral("858000000127"), QStringLiteral("345602392020"),
                                               QStringLiteral("612213556369"), QStringLiteral("000123456720")}));
     EXPECT_EQ(g.barcode, kBarcode);
-    EXPECT_EQ(g.barcode.mid(4, 11), QStringLiteral("00000123456"));  // the total in cents
+    EXPECT_EQ(g.barcode.mid(4, 11), QStringLiteral("00000123456")); // the total in cents
     EXPECT_EQ(g.name.label, QStringLiteral("01 - Razão social/Nome"));
     EXPECT_EQ(g.name.value, QStringLiteral("EMPRESA TESTE D'AGUA LTDA"));
     EXPECT_EQ(g.inscription.value, QStringLiteral("12.345.678/0001-95"));
@@ -88,7 +88,7 @@ TEST_F(StoredGuides, AGuideMissingFromTheCallersListShowsNothingToCollect)
 {
     StoreGuide();
     TRelGuia report;
-    ASSERT_TRUE(report.Load({kBarcode}, {}));  // found by the barcode as well
+    ASSERT_TRUE(report.Load({kBarcode}, {})); // found by the barcode as well
     ASSERT_EQ(report.Guides().size(), 1u);
     EXPECT_EQ(report.Guides().front().total.value, QStringLiteral("0,00"));
     EXPECT_EQ(report.Guides().front().workers, QStringLiteral("0"));
@@ -146,7 +146,7 @@ TEST_F(StoredGuides, PdfPageCarriesBothCopiesWithSymbolsThatDecodeToTheBarcode)
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->numPages(), 1);
     const std::unique_ptr<Poppler::Page> page = doc->page(0);
-    EXPECT_NEAR(page->pageSizeF().width(), 595.3, 1);  // A4 portrait
+    EXPECT_NEAR(page->pageSizeF().width(), 595.3, 1); // A4 portrait
     EXPECT_NEAR(page->pageSizeF().height(), 841.9, 1);
 
     const QString text = pdf::Text(*doc, 0);
@@ -254,4 +254,4 @@ TEST_F(StoredGuides, TheFundsLogoIsPrintedWhenItsFileIsInTheProgramFolder)
     EXPECT_GT(reds(logos), 100);
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,7 @@ protected:
         StoreGuide();
         StoreLine(kPis, QStringLiteral("MARIA DA SILVA"));
         StoreLine(kOtherPis, QStringLiteral("JOSE DE SOUZA"));
-        home_.Disconnect();  // the command opens the database file itself
+        home_.Disconnect(); // the command opens the database file itself
     }
 
     CliRun Run(QStringList args)
@@ -71,9 +71,9 @@ TEST_F(ReportCommand, GuidesOfAFileAsAPdfWhoseSymbolsDecode)
 TEST_F(ReportCommand, GuidesOfOneEmployerOnly)
 {
     const QString path = pdf::OutputPath(QStringLiteral("cli-guide-employer.pdf"));
-    const CliRun mine = Run({QStringLiteral("report"), QStringLiteral("guide"), QStringLiteral("--pdf"), path,
-                             QStringLiteral("--file-id"), kFile, QStringLiteral("--employer"),
-                             QStringLiteral("1:12345678000195")});
+    const CliRun mine =
+        Run({QStringLiteral("report"), QStringLiteral("guide"), QStringLiteral("--pdf"), path,
+             QStringLiteral("--file-id"), kFile, QStringLiteral("--employer"), QStringLiteral("1:12345678000195")});
     EXPECT_EQ(mine.exitCode, 0) << mine.err.toStdString();
     const CliRun other = Run({QStringLiteral("report"), QStringLiteral("guide"), QStringLiteral("--pdf"),
                               pdf::OutputPath(QStringLiteral("cli-guide-none.pdf")), QStringLiteral("--file-id"), kFile,
@@ -93,8 +93,9 @@ TEST_F(ReportCommand, StatementsOfAGuideOrOfOneWorker)
 
     const QString one = pdf::OutputPath(QStringLiteral("cli-statement-one.pdf"));
     const CliRun r1 = Run({QStringLiteral("report"), QStringLiteral("statement"), QStringLiteral("--pdf"), one,
-                           QStringLiteral("--typed-line"), QStringLiteral("85800000012.7 34560239202.0 61221355636.9 "
-                                                                          "00012345672.0"),
+                           QStringLiteral("--typed-line"),
+                           QStringLiteral("85800000012.7 34560239202.0 61221355636.9 "
+                                          "00012345672.0"),
                            QStringLiteral("--pis"), QString::number(kOtherPis)});
     ASSERT_EQ(r1.exitCode, 0) << r1.err.toStdString();
     const auto doc = pdf::Open(one);
@@ -150,4 +151,4 @@ TEST_F(ReportCommand, WithoutTheDatabaseTheStatusSaysSo)
     EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -74,8 +74,8 @@ TEST_F(StoredGuides, StatementTextsOfEveryFieldAndTheAmounts)
     EXPECT_EQ(s.table[2][3].label, QStringLiteral("35"));
     EXPECT_EQ(s.table[3][2].label, QStringLiteral("38"));
     EXPECT_EQ(s.table[4][3].label, QStringLiteral("43"));
-    EXPECT_EQ(s.workerValue.value, QStringLiteral("453,00"));     // 406 of deposits, 47 of JAM
-    EXPECT_EQ(s.employerValue.value, QStringLiteral("577,00"));   // and 26 + 12 of fines, 86 of contributions
+    EXPECT_EQ(s.workerValue.value, QStringLiteral("453,00"));   // 406 of deposits, 47 of JAM
+    EXPECT_EQ(s.employerValue.value, QStringLiteral("577,00")); // and 26 + 12 of fines, 86 of contributions
     EXPECT_EQ(s.workerNote, QStringLiteral("Cabe ao trabalhador os valores de Depósito e JAM"));
 }
 
@@ -122,7 +122,7 @@ TEST_F(StoredGuides, APaidGuidesStatementIsAComprovanteWithWhereAndWhenItWasPaid
     StoreLine(kPis, QStringLiteral("MARIA DA SILVA"));
     Pay();
     TRelGuiaTrabalhador report;
-    ASSERT_TRUE(report.Load(kBarcode));  // found by the barcode as well
+    ASSERT_TRUE(report.Load(kBarcode)); // found by the barcode as well
     ASSERT_EQ(report.Statements().size(), 1u);
     const TDemonstrativoTrabalhador& s = report.Statements().front();
     EXPECT_TRUE(s.paid);
@@ -169,4 +169,4 @@ TEST_F(StoredGuides, NoStatementOfAGuideThatIsNotStored)
     EXPECT_TRUE(report.Statements().empty());
 }
 
-}  // namespace
+} // namespace

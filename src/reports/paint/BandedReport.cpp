@@ -2,8 +2,9 @@
 
 #include "reports/paint/PagePainting.h"
 
-#include <QPainter>
 #include <QPageSize>
+#include <QPainter>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -38,7 +39,7 @@ void Rule(QPainter& painter, double left, double right, double y, double width =
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 QPageLayout FrameLayout(TReportFrame frame)
 {
@@ -127,8 +128,8 @@ std::vector<TBandedReport::Page> TBandedReport::Paginate(int total)
             newPage();
         // A heading stays with the group's first row rather than closing a
         // page on its own.
-        const double opening = ItemHeight(Kind::GroupHeader) * group.header.size() +
-                               (group.rows.empty() ? 0 : ItemHeight(Kind::Detail));
+        const double opening =
+            ItemHeight(Kind::GroupHeader) * group.header.size() + (group.rows.empty() ? 0 : ItemHeight(Kind::Detail));
         if (used + opening > body && !pages.back().items.empty())
             newPage();
         for (int i = 0; i < group.header.size(); ++i)
@@ -214,8 +215,8 @@ void TBandedReport::PaintPage(QPainter& painter, int pageIndex) const
     }
 
     if (!model_.footer.isEmpty())
-        PaintFooter(painter, QRectF(printable.left(), printable.bottom() - FooterHeight(), printable.width(),
-                                    FooterHeight()));
+        PaintFooter(painter,
+                    QRectF(printable.left(), printable.bottom() - FooterHeight(), printable.width(), FooterHeight()));
 }
 
 void TBandedReport::PaintHeader(QPainter& painter, const Page& page, const QRectF& area) const
@@ -256,7 +257,8 @@ void TBandedReport::PaintColumnTitles(QPainter& painter, const QRectF& area) con
     } else {
         const std::vector<double> edges = ColumnEdges(area.left(), area.width());
         for (std::size_t c = 0; c < model_.columns.size(); ++c)
-            FitText(painter, QRectF(edges[c] + kCellPad, area.top(), edges[c + 1] - edges[c] - 2 * kCellPad, area.height()),
+            FitText(painter,
+                    QRectF(edges[c] + kCellPad, area.top(), edges[c + 1] - edges[c] - 2 * kCellPad, area.height()),
                     model_.columns[c].title, 7.5, true, AlignmentOf(model_.columns[c].align));
     }
     Rule(painter, area.left(), area.right(), area.bottom() - 1);

@@ -39,7 +39,7 @@ private:
     struct Item {
         Kind kind;
         int group = -1;
-        int index = -1;  // header line, row or summary line
+        int index = -1; // header line, row or summary line
     };
     struct Page {
         QString counter;

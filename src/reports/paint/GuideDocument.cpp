@@ -17,9 +17,9 @@ using paint::Mm;
 
 constexpr double kRow = 26;
 constexpr double kHeading = 40;
-constexpr double kCodeTop = kHeading + 5 * kRow + 6;  // "Código de Barras", below the five rows of fields
-constexpr double kSymbolTop = kCodeTop + 28;          // the bars, below the typed line
-constexpr double kQuietZone = 18;  // a quarter inch of white on either side of the bars
+constexpr double kCodeTop = kHeading + 5 * kRow + 6; // "Código de Barras", below the five rows of fields
+constexpr double kSymbolTop = kCodeTop + 28;         // the bars, below the typed line
+constexpr double kQuietZone = 18;                    // a quarter inch of white on either side of the bars
 constexpr double kStampWidth = 160;
 
 QPageLayout GuideLayout()
@@ -53,7 +53,7 @@ double OnDotGrid(double points)
     return std::round(points / dot) * dot;
 }
 
-}  // namespace
+} // namespace
 
 QString SecondLogoPath()
 {
@@ -165,5 +165,6 @@ void TGuideDocument::PaintCopy(QPainter& painter, const TGuiaImpressa& g, int co
     y += 10;
 
     FitText(painter, QRectF(x, y, w / 2, 10), GeneratedText(moment_), 7);
-    FitText(painter, QRectF(x + w / 2, y, w / 2, 10), VersionLine(version_), 7, false, Qt::AlignRight | Qt::AlignVCenter);
+    FitText(painter, QRectF(x + w / 2, y, w / 2, 10), VersionLine(version_), 7, false,
+            Qt::AlignRight | Qt::AlignVCenter);
 }

@@ -15,7 +15,7 @@ public:
     // bank's scanners read; a wide bar is 2 narrow ones on the employer's
     // copy and 3 on the bank's.
     static constexpr double kNarrowBar = 0.72;
-    static constexpr double kBarHeight = 42;  // about 15 mm
+    static constexpr double kBarHeight = 42; // about 15 mm
     static double BarRatio(int copy) { return copy == 0 ? 2.0 : 3.0; }
 
     TGuideDocument(std::vector<TGuiaImpressa> guides, QString version);

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace paint {
 
@@ -13,13 +14,14 @@ namespace {
 
 constexpr double kMinimumPoints = 5.0;
 
-}  // namespace
+} // namespace
 
 QFont Font(const QPainter& painter, double points, bool bold, Face face)
 {
     QFont font;
     if (face == Face::Mono) {
-        font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Courier New"), QStringLiteral("Courier")});
+        font.setFamilies(
+            {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Courier New"), QStringLiteral("Courier")});
         font.setStyleHint(QFont::Monospace);
     } else {
         font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
@@ -51,9 +53,8 @@ void FitText(QPainter& painter, const QRectF& rect, const QString& text, double 
         font = Font(painter, size, bold, face);
         metrics = QFontMetricsF(font, painter.device());
     }
-    const QString shown = metrics.horizontalAdvance(text) > rect.width()
-                              ? metrics.elidedText(text, Qt::ElideRight, rect.width())
-                              : text;
+    const QString shown =
+        metrics.horizontalAdvance(text) > rect.width() ? metrics.elidedText(text, Qt::ElideRight, rect.width()) : text;
     painter.save();
     painter.setFont(font);
     painter.setPen(Qt::black);
@@ -137,4 +138,4 @@ double Interleaved2of5(QPainter& painter, const QPointF& topLeft, const QString&
     return x - topLeft.x();
 }
 
-}  // namespace paint
+} // namespace paint

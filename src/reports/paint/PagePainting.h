@@ -14,7 +14,10 @@ class QPainter;
 namespace paint {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double Mm(double mm) { return mm * kPointsPerMm; }
+constexpr double Mm(double mm)
+{
+    return mm * kPointsPerMm;
+}
 
 enum class Face { Sans, Mono };
 
@@ -45,4 +48,4 @@ void BankLogo(QPainter& painter, const QRectF& rect);
 double Interleaved2of5(QPainter& painter, const QPointF& topLeft, const QString& digits, double narrow, double ratio,
                        double height);
 
-}  // namespace paint
+} // namespace paint

@@ -41,7 +41,7 @@ void Box(QPainter& painter, const QRectF& rect)
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 TStatementDocument::TStatementDocument(std::vector<TDemonstrativoTrabalhador> statements, QString version)
     : statements_(std::move(statements)), version_(std::move(version))
@@ -73,8 +73,8 @@ void TStatementDocument::PaintPage(QPainter& painter, int pageIndex) const
     // Heading: the bank's logo, the title, the guide's identifier and the version.
     paint::BankLogo(painter, QRectF(x, y, 40, 40));
     FitText(painter, QRectF(x + 50, y, w - 100, 24), s.title, 12, true, Qt::AlignHCenter | Qt::AlignVCenter);
-    FitText(painter, QRectF(x + 50, y + 24, (w - 100) / 2, 14), s.identifier.label + QLatin1Char(' ') + s.identifier.value,
-            8.5, false, Qt::AlignLeft | Qt::AlignVCenter);
+    FitText(painter, QRectF(x + 50, y + 24, (w - 100) / 2, 14),
+            s.identifier.label + QLatin1Char(' ') + s.identifier.value, 8.5, false, Qt::AlignLeft | Qt::AlignVCenter);
     FitText(painter, QRectF(x + 50 + (w - 100) / 2, y + 24, (w - 100) / 2, 14), VersionLine(version_), 7.5, false,
             Qt::AlignRight | Qt::AlignVCenter);
     y += 50;

@@ -81,7 +81,7 @@ int Statements(const QString& pdf, const QString& typedLine, std::optional<qint6
     return Written(document, pdf, "demonstrativo(s)");
 }
 
-}  // namespace
+} // namespace
 
 int RunReport(const QStringList& arguments)
 {
@@ -123,9 +123,9 @@ int RunReport(const QStringList& arguments)
             return options.Fail(QStringLiteral("--file-id e --employer são do relatório guide"));
         const QString key = TGuiaEmpresa::KeyOf(options.Value(typedLine));
         if (DigitsOnly(key).size() != 48 || key.size() != 48)
-            return options.Fail(options.IsSet(typedLine) ? QStringLiteral("--typed-line inválida: ") +
-                                                               options.Value(typedLine)
-                                                         : QStringLiteral("falta --typed-line"));
+            return options.Fail(options.IsSet(typedLine)
+                                    ? QStringLiteral("--typed-line inválida: ") + options.Value(typedLine)
+                                    : QStringLiteral("falta --typed-line"));
         if (options.IsSet(pis)) {
             const QString digits = options.Value(pis).trimmed();
             if (digits.isEmpty() || digits.size() > 11 || DigitsOnly(digits) != digits || ToInt64(digits) <= 0)
