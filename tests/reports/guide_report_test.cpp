@@ -8,6 +8,7 @@
 #include "reports/paint/GuideDocument.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 
 namespace {
@@ -252,6 +253,68 @@ TEST_F(StoredGuides, TheFundsLogoIsPrintedWhenItsFileIsInTheProgramFolder)
     };
     EXPECT_EQ(reds(plain), 0);
     EXPECT_GT(reds(logos), 100);
+}
+
+} // namespace
+
+namespace {
+
+// The preview draws the same pages on screen images: a page painted on an
+// image of any resolution, scaled to points, matches the PDF's page.
+QImage Painted(const TReportDocument& document, int page, double dpi)
+{
+    const QRectF paper = document.Layout().fullRectPoints();
+    QImage image(qRound(paper.width() * dpi / 72), qRound(paper.height() * dpi / 72), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(dpi / 72, dpi / 72);
+    document.PaintPage(painter, page);
+    painter.end();
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Dark pixels in horizontal bands of the page.
+std::vector<int> InkBands(const QImage& gray, int band)
+{
+    std::vector<int> bands(static_cast<std::size_t>(gray.height() / band + 1), 0);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            bands[static_cast<std::size_t>(y / band)] += line[x] < 128;
+    }
+    return bands;
+}
+
+TEST_F(StoredGuides, APagePaintedOnAnImageMatchesThePdfPage)
+{
+    StoreGuide();
+    TRelGuia report;
+    ASSERT_TRUE(report.Load({kTypedLine}, {{kTypedLine, 1234.56, 2}}));
+    TGuideDocument document(report.Guides(), report.Version());
+    document.SetIssueMoment(kPrinted);
+    document.Prepare();
+    const QString path = pdf::OutputPath(QStringLiteral("guide-for-image.pdf"));
+    ASSERT_TRUE(ExportPdf(document, path));
+    const auto doc = pdf::Open(path);
+
+    // A print-resolution image carries symbols a scanner reads.
+    const QImage print = Painted(document, 0, 300);
+    for (int copy = 0; copy < 2; ++copy)
+        EXPECT_EQ(pdf::DecodeInterleaved2of5(SymbolWithQuietZones(print, copy, kBarcode)), QStringList{kBarcode});
+
+    // A screen-resolution image has the same texts at the same sizes in the
+    // same places as the PDF seen at that resolution. The rasterisers draw
+    // the boxes' hairlines a little differently, hence the allowance; a font
+    // sized for the wrong resolution is many times off.
+    const QImage screen = Painted(document, 0, 96);
+    screen.save(pdf::OutputPath(QStringLiteral("guide-painted-96dpi.png")));
+    const std::vector<int> a = InkBands(screen, 24);
+    const std::vector<int> b = InkBands(pdf::Render(*doc, 0, 96), 24);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 0.35 * std::max(b[i], 300)) << "band " << i;
 }
 
 } // namespace
