@@ -169,9 +169,9 @@ TFormatted Format(const TValues& values, const TLayout& layout);
 
 // The line without its trailing blanks: the length the formats judge.
 QString WithoutTrailingBlanks(const QString& line);
-// Drops the lines at the end of a file that hold nothing but blanks (the
-// empty line a last line end leaves in some editors); the lines before are
-// left as they are.
+// Drops the lines at the end of a file that hold nothing but blanks: a file
+// saved with an extra line end after its trailer is still the same file.
+// Blank lines before the last record are left for the checks to report.
 void DropTrailingBlankLines(QStringList& lines);
 
 }  // namespace record

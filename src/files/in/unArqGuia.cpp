@@ -12,7 +12,6 @@
 #include "shell/TextChecks.h"
 
 using record::Kind;
-
 using record::TLayout;
 using record::TRecord;
 
