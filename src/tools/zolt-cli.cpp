@@ -33,9 +33,6 @@ const char* const kUsage =
     "  movement open --payment-date DD/MM/AAAA | movement (mark | unmark) (--all | --employer E | --bond V)\n"
     "  movement simulate [--json] | movement withdraw (--employer E | --bond V)\n"
     "      o movimento de recolhimento: abertura, participação, simulação e retirada\n"
-    "  movement open --payment-date DD/MM/AAAA | movement (mark | unmark) (--all | --employer E | --bond V)\n"
-    "  movement simulate [--json] | movement withdraw (--employer E | --bond V)\n"
-    "      o movimento de recolhimento: abertura, participação, simulação e retirada\n"
     "  report guide --pdf ARQUIVO --file-id ID [--employer TIPO:INSCRICAO]\n"
     "  report statement --pdf ARQUIVO --typed-line LINHA [--pis PIS]\n"
     "      grava em PDF as guias de recolhimento de um arquivo ou os demonstrativos de uma guia\n"
@@ -58,7 +55,6 @@ const Command kCommands[] = {
     {"findings", RunFindings},
     {"files", RunFiles},
     {"receipt", RunReceipt},
-    {"movement", RunMovement},
     {"movement", RunMovement},
     {"report", RunReport},
 };

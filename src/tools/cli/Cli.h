@@ -110,5 +110,4 @@ int RunFindings(const QStringList& arguments);
 int RunFiles(const QStringList& arguments);
 int RunReceipt(const QStringList& arguments);
 int RunMovement(const QStringList& arguments);
-int RunMovement(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
