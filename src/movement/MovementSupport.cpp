@@ -76,4 +76,4 @@ std::vector<TBondKey> OpenBondsOf(const std::pair<int, qint64>& employer, qint64
     return keys;
 }
 
-}  // namespace movement_support
+} // namespace movement_support

@@ -63,4 +63,4 @@ void ClearClosingFindings();
 // movement (states 0 and 1).
 std::vector<TBondKey> OpenBondsOf(const std::pair<int, qint64>& employer, qint64 pis);
 
-}  // namespace movement_support
+} // namespace movement_support

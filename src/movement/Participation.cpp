@@ -97,7 +97,7 @@ TParticipationResult TParticipationCheck::Check(TVinculo& bond, TReportMode mode
         result.codes << code;
         if (recordAll)
             Record(bond, code);
-        return !recordAll;  // true: stop at this rule
+        return !recordAll; // true: stop at this rule
     };
 
     const TDateTime payment = global::PaymentDate();
@@ -114,8 +114,8 @@ TParticipationResult TParticipationCheck::Check(TVinculo& bond, TReportMode mode
         return result;
     if (!termination.ValidateCompleteness() && fail(termination.MessageCode()))
         return result;
-    if (datecheck::Real(movementDate) && movementDate >= NoPreviousMonthFrom() && termination.previousRemuneration > 0 &&
-        fail(QStringLiteral("0520")))
+    if (datecheck::Real(movementDate) && movementDate >= NoPreviousMonthFrom() &&
+        termination.previousRemuneration > 0 && fail(QStringLiteral("0520")))
         return result;
     if (payment < bond.admission && fail(QStringLiteral("0141")))
         return result;

@@ -22,8 +22,9 @@ bool IsWorker(const TRecArvore& entry)
 
 bool SameKey(const TRecArvore& entry, const TBondKey& key)
 {
-    return IsWorker(entry) && entry.inscriptionType == key.employerType && entry.inscription == key.employerInscription &&
-           entry.pis == key.pis && entry.category == key.category && entry.admission == key.admission;
+    return IsWorker(entry) && entry.inscriptionType == key.employerType &&
+           entry.inscription == key.employerInscription && entry.pis == key.pis && entry.category == key.category &&
+           entry.admission == key.admission;
 }
 
 // Takes the bond out of the movement in the database; the tree follows once
@@ -33,7 +34,7 @@ void Unmark(TArvore& tree, const TBondKey& key)
     tree.SetBondState(key.employerType, 0, key.admission, key.category, key.pis, key.employerInscription);
 }
 
-}  // namespace
+} // namespace
 
 double TSimulationOutcome::Total() const
 {

@@ -16,9 +16,9 @@ struct TSimulatedWorker {
     QString name;
     TDateTime movementDate = TDateTime::Null();
     QString movementCode;
-    double previousRemuneration = 0;     // base of part 1
-    double terminationRemuneration = 0;  // base of part 2
-    double noticeAmount = 0;             // base of part 3
+    double previousRemuneration = 0;    // base of part 1
+    double terminationRemuneration = 0; // base of part 2
+    double noticeAmount = 0;            // base of part 3
     double dissidioValue = 0;
     // The calculator's twenty amounts ("Valor a Recolher" of the worker).
     double total = 0;
@@ -30,29 +30,29 @@ struct TSimulatedWorker {
 struct TSimulatedEmployer {
     int inscriptionType = 0;
     qint64 inscription = 0;
-    QString name;  // upper-cased, as the window shows it
+    QString name; // upper-cased, as the window shows it
     TDateTime paymentDate = TDateTime::Null();
     double total = 0;
     std::vector<TSimulatedWorker> workers;
 };
 
 enum class TSimulationResult {
-    Ready,             // the rows are for the simulation window
-    NotParticipating,  // "FE0108": the selection has no participating bond
-    NoMovement,        // "FE0062": no movement is open
-    Failed,            // "FE0368": bonds left out or inconsistent (findings of origin 3)
-    NotCalculated,     // "FE0372": a bond's calculation failed; the run stopped there
-    Nothing,           // "FE0238": no bond was read
-    DatabaseError,     // "FE0144": nothing the run changed was kept
+    Ready,            // the rows are for the simulation window
+    NotParticipating, // "FE0108": the selection has no participating bond
+    NoMovement,       // "FE0062": no movement is open
+    Failed,           // "FE0368": bonds left out or inconsistent (findings of origin 3)
+    NotCalculated,    // "FE0372": a bond's calculation failed; the run stopped there
+    Nothing,          // "FE0238": no bond was read
+    DatabaseError,    // "FE0144": nothing the run changed was kept
 };
 
 struct TSimulationOutcome {
     TSimulationResult result = TSimulationResult::Nothing;
-    QString messageCode;  // with the frame's prefix; empty when Ready
+    QString messageCode; // with the frame's prefix; empty when Ready
     TDateTime paymentDate = TDateTime::Null();
-    std::vector<TSimulatedEmployer> employers;  // grouped by employer, in bond order
+    std::vector<TSimulatedEmployer> employers; // grouped by employer, in bond order
     int bondsRead = 0;
-    int rejected = 0;  // left out by the rules or the limits, and unmarked
+    int rejected = 0; // left out by the rules or the limits, and unmarked
     double Total() const;
 };
 

@@ -67,7 +67,7 @@ bool BalanceDiffersFromBank(TVinculo& bond)
     return Cents(termination.balance) != Cents(bankBalance);
 }
 
-}  // namespace
+} // namespace
 
 struct TMovimento::Candidate {
     TNodeId node = kNoNode;
@@ -177,7 +177,7 @@ TMovementOutcome TMovimento::Mark(TNodeId node, IProgressSink* progress)
     case tree_level::kWorker:
         return MarkWorker(entry);
     default:
-        return {};  // a pending change is resolved, not marked
+        return {}; // a pending change is resolved, not marked
     }
 }
 
@@ -276,7 +276,7 @@ TMovementOutcome TMovimento::MarkEmployer(const TRecArvore& employer, IProgressS
     for (const TRecArvore& e : tree_.Entries())
         if (IsWorker(e) && e.parent == employer.node && !ClosedState(e.state) && (include || e.accountSituation != 3))
             candidates.push_back({e.node, {e.inscriptionType, e.inscription, e.pis, e.category, e.admission}, e.state});
-    return MarkMany(candidates, static_cast<int>(TParticipationCaller::ParticiparEmpresa), progress);
+    return MarkMany(candidates, TParticipationCaller::ParticiparEmpresa, progress);
 }
 
 TMovementOutcome TMovimento::MarkAll(IProgressSink* progress)
@@ -297,10 +297,11 @@ TMovementOutcome TMovimento::MarkAll(IProgressSink* progress)
         if (IsWorker(e) && !ClosedState(e.state) && (include || e.accountSituation != 3))
             candidates.push_back({e.node, {e.inscriptionType, e.inscription, e.pis, e.category, e.admission}, e.state});
     }
-    return MarkMany(candidates, static_cast<int>(TParticipationCaller::ParticiparResp), progress);
+    return MarkMany(candidates, TParticipationCaller::ParticiparResp, progress);
 }
 
-TMovementOutcome TMovimento::MarkMany(const std::vector<Candidate>& candidates, int caller, IProgressSink* progress)
+TMovementOutcome TMovimento::MarkMany(const std::vector<Candidate>& candidates, TParticipationCaller caller,
+                                      IProgressSink* progress)
 {
     TMovementOutcome outcome;
     std::vector<const Candidate*> accepted;
@@ -318,8 +319,7 @@ TMovementOutcome TMovimento::MarkMany(const std::vector<Candidate>& candidates, 
                 check.Record(bond, QString::fromLatin1(kBondNotFound));
                 ++outcome.rejected;
             } else {
-                const TParticipationResult result =
-                    check.Check(bond, TReportMode::RecordAll, static_cast<TParticipationCaller>(caller));
+                const TParticipationResult result = check.Check(bond, TReportMode::RecordAll, caller);
                 if (result.accepted) {
                     if (bond.movementState != 1)
                         tree_.SetBondState(c.key.employerType, 1, c.key.admission, c.key.category, c.key.pis,
@@ -510,8 +510,7 @@ TMovementOutcome TMovimento::Withdraw(TNodeId node, bool confirmed)
             require(changeRows.DeleteChanges(true));
         } else if (employer) {
             tree_.SetEmployerBondsState(selection.inscriptionType, 0, {2, 3}, selection.inscription);
-            require(complements.RecomputeAll(employerKey, std::nullopt) ||
-                    complements.MessageCode() != kDatabaseCode);
+            require(complements.RecomputeAll(employerKey, std::nullopt) || complements.MessageCode() != kDatabaseCode);
             require(complements.UpdateTotals(employerKey, std::nullopt));
             changeRows.inscriptionType = QString::number(selection.inscriptionType);
             changeRows.inscription = QString::number(selection.inscription);
@@ -519,8 +518,7 @@ TMovementOutcome TMovimento::Withdraw(TNodeId node, bool confirmed)
         } else {
             tree_.SetBondState(selection.inscriptionType, 0, selection.admission, selection.category, selection.pis,
                                selection.inscription);
-            require(complements.RecomputeAll(employerKey, selection.pis) ||
-                    complements.MessageCode() != kDatabaseCode);
+            require(complements.RecomputeAll(employerKey, selection.pis) || complements.MessageCode() != kDatabaseCode);
             // Every bond of the worker at the employer was recomputed: each
             // one's total follows its months.
             for (const TBondKey& key : OpenBondsOf(employerKey, selection.pis))

@@ -9,6 +9,7 @@
 
 class IProgressSink;
 class TResponsavel;
+enum class TParticipationCaller;
 
 // How opening the movement ended.
 struct TOpenOutcome {
@@ -27,8 +28,8 @@ struct TMovementOutcome {
     bool done = false;
     // The last message shown, with its screen prefix ("FE0400"); empty when none.
     QString messageCode;
-    int changed = 0;   // bonds whose movement state changed
-    int rejected = 0;  // bonds the participation rules left out
+    int changed = 0;  // bonds whose movement state changed
+    int rejected = 0; // bonds the participation rules left out
     // The user asked for the closing inconsistency report ("FE0224": Yes);
     // the window prints it.
     bool printReport = false;
@@ -104,7 +105,8 @@ private:
     // Puts the candidates through the rules with RecordAll and marks the
     // accepted ones, in one transaction; then the tree and the "FE0224"
     // dialogue.
-    TMovementOutcome MarkMany(const std::vector<Candidate>& candidates, int caller, IProgressSink* progress);
+    TMovementOutcome MarkMany(const std::vector<Candidate>& candidates, TParticipationCaller caller,
+                              IProgressSink* progress);
     TMovementOutcome UnmarkWorker(const TRecArvore& worker);
     TMovementOutcome UnmarkEmployers(const std::vector<TNodeId>& employers);
     TMovementOutcome Refuse();

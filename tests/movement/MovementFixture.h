@@ -26,9 +26,9 @@ inline TDateTime D(int y, int m, int d)
 }
 
 constexpr qint64 kOffice = 11222333000181LL;
-constexpr qint64 kFirst = builders::kCnpj;      // "EMPRESA TESTE"
-constexpr qint64 kSecond = 33444555000100LL;    // "SEGUNDA EMPRESA"
-const TDateTime kPayment = D(2026, 12, 15);     // a Tuesday of the sample pro-rata table
+constexpr qint64 kFirst = builders::kCnpj;   // "EMPRESA TESTE"
+constexpr qint64 kSecond = 33444555000100LL; // "SEGUNDA EMPRESA"
+const TDateTime kPayment = D(2026, 12, 15);  // a Tuesday of the sample pro-rata table
 
 // PIS numbers of the workers; the first has a valid check digit, for the
 // bonds that go through the register validation.
@@ -102,14 +102,14 @@ public:
     void AddAccount(const TBondKey& key, qint64 bankWorker, int situation, int pisSituation, double balance,
                     TDateTime fileDate, int employerSituation = 0)
     {
-        Execute(key.InsertStatement(
-            QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
-            {QStringLiteral("NO_EMPREGADO"), QStringLiteral("NU_EMPREGADO_MOLVI"),
-             QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO"), QStringLiteral("NU_SITUACAO_PIS"),
-             QStringLiteral("VR_SALDO_RESCISORIO"), QStringLiteral("DT_GRAVACAO_ARQUIVO"),
-             QStringLiteral("NU_SITUACAO_CONTA_EMPRESA")},
-            {SqlText(QStringLiteral("NOME NO BANCO")), QString::number(bankWorker), QString::number(situation),
-             QString::number(pisSituation), SqlAmount(balance), SqlDate(fileDate), QString::number(employerSituation)}));
+        Execute(key.InsertStatement(QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
+                                    {QStringLiteral("NO_EMPREGADO"), QStringLiteral("NU_EMPREGADO_MOLVI"),
+                                     QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO"), QStringLiteral("NU_SITUACAO_PIS"),
+                                     QStringLiteral("VR_SALDO_RESCISORIO"), QStringLiteral("DT_GRAVACAO_ARQUIVO"),
+                                     QStringLiteral("NU_SITUACAO_CONTA_EMPRESA")},
+                                    {SqlText(QStringLiteral("NOME NO BANCO")), QString::number(bankWorker),
+                                     QString::number(situation), QString::number(pisSituation), SqlAmount(balance),
+                                     SqlDate(fileDate), QString::number(employerSituation)}));
     }
     // A pending name change reported by the bank on that account.
     void AddChange(const TBondKey& key, qint64 bankWorker)
@@ -144,7 +144,8 @@ public:
     {
         QStringList shown;
         for (const auto& m : ui_.Messages())
-            shown << (m.caption.isEmpty() ? m.text.section(QLatin1Char(' '), 0, 0) : m.caption + QStringLiteral(": ") + m.text);
+            shown << (m.caption.isEmpty() ? m.text.section(QLatin1Char(' '), 0, 0)
+                                          : m.caption + QStringLiteral(": ") + m.text);
         return shown;
     }
     // The tree entry of a bond, or of an employer (PIS 0).
@@ -181,4 +182,4 @@ public:
     TArvore tree_;
 };
 
-}  // namespace movement_test
+} // namespace movement_test

@@ -160,7 +160,8 @@ TEST_F(MovementCli, UsageErrorsRefusalsAndAMissingDatabase)
         {QStringLiteral("movement")},
         {QStringLiteral("movement"), QStringLiteral("close"), QStringLiteral("--output"), QStringLiteral("/tmp")},
         {QStringLiteral("movement"), QStringLiteral("open")},
-        {QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"), QStringLiteral("2026-12-10")},
+        {QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"),
+         QStringLiteral("2026-12-10")},
         {QStringLiteral("movement"), QStringLiteral("mark")},
         {QStringLiteral("movement"), QStringLiteral("mark"), QStringLiteral("--all"), QStringLiteral("--employer"),
          QStringLiteral("1:12345678000195")},
@@ -184,9 +185,11 @@ TEST_F(MovementCli, UsageErrorsRefusalsAndAMissingDatabase)
         QStringList args;
         const char* err;
     } refused[] = {
-        {{QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"), QStringLiteral("31/02/2027")},
+        {{QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"),
+          QStringLiteral("31/02/2027")},
          "FE0063 - "},
-        {{QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"), QStringLiteral("19/12/2026")},
+        {{QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"),
+          QStringLiteral("19/12/2026")},
          "FE0397 - "},
         {{QStringLiteral("movement"), QStringLiteral("mark"), QStringLiteral("--all")}, "FE0062 - "},
         {{QStringLiteral("movement"), QStringLiteral("mark"), QStringLiteral("--bond"),
@@ -250,18 +253,19 @@ TEST_F(MovementCli, AMarkingOfThousandsOfBondsKilledHalfwayLeavesTheDatabaseAsIt
     constexpr int kBonds = 2000;
     // Workers, bonds and termination data written in one block; each bond
     // passes every rule at the payment date of the open movement.
-    Execute(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-        "INSERT INTO QDVTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO) VALUES (20000000000 + :I, 'TRABALHADOR ' || :I); "
-        "INSERT INTO QDVTBG04_VINCULO_EMPREGATICIO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
-        "DT_ADMISSAO_VINCULO, CO_MOVIMENTACAO, CO_CBO, CO_SAQUE, DT_OPCAO, NU_TIPO_INSO_TMDR, IC_AVISO_PREVIO, "
-        "QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, DT_MOVIMENTACAO_VINCULO, IC_VALIDACAO_VINCULO) VALUES (1, %2, "
-        "20000000000 + :I, 1, '2015-03-02', 'I1', '411005', '01', '2015-03-02', 0, 2, 44, 0, '2024-03-05', 'N'); "
-        "INSERT INTO QDVTBG06_INFORMACAO_RESCISAO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
-        "DT_ADMISSAO_VINCULO, VR_REMUNERACAO_RESCISAO, VR_AVISO_PREVIO, IC_ORIGEM_SALDO_RESCISORIO, "
-        "IC_TIPO_PNSO_ALMNA) VALUES (1, %2, 20000000000 + :I, 1, '2015-03-02', 3000, 3000, 'N', 'N'); "
-        "I = I + 1; END END")
-                .arg(QString::number(kBonds), QString::number(kFirst)));
+    Execute(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+            "INSERT INTO QDVTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO) VALUES (20000000000 + :I, 'TRABALHADOR ' || :I); "
+            "INSERT INTO QDVTBG04_VINCULO_EMPREGATICIO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
+            "DT_ADMISSAO_VINCULO, CO_MOVIMENTACAO, CO_CBO, CO_SAQUE, DT_OPCAO, NU_TIPO_INSO_TMDR, IC_AVISO_PREVIO, "
+            "QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, DT_MOVIMENTACAO_VINCULO, IC_VALIDACAO_VINCULO) VALUES (1, %2, "
+            "20000000000 + :I, 1, '2015-03-02', 'I1', '411005', '01', '2015-03-02', 0, 2, 44, 0, '2024-03-05', 'N'); "
+            "INSERT INTO QDVTBG06_INFORMACAO_RESCISAO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
+            "DT_ADMISSAO_VINCULO, VR_REMUNERACAO_RESCISAO, VR_AVISO_PREVIO, IC_ORIGEM_SALDO_RESCISORIO, "
+            "IC_TIPO_PNSO_ALMNA) VALUES (1, %2, 20000000000 + :I, 1, '2015-03-02', 3000, 3000, 'N', 'N'); "
+            "I = I + 1; END END")
+            .arg(QString::number(kBonds), QString::number(kFirst)));
     Execute(QStringLiteral("INSERT INTO QDVTBG01_ABERTURA_RECOLHIMENTO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, "
                            "DT_PAGAMENTO) VALUES (1, %1, '2026-12-15')")
                 .arg(kOffice));
@@ -299,8 +303,8 @@ TEST_F(MovementCli, AMarkingOfThousandsOfBondsKilledHalfwayLeavesTheDatabaseAsIt
     home_.Disconnect();
 
     // Left alone, the same run marks every bond.
-    const CliRun whole = Cli({QStringLiteral("movement"), QStringLiteral("mark"), QStringLiteral("--all"),
-                              QStringLiteral("--json")});
+    const CliRun whole =
+        Cli({QStringLiteral("movement"), QStringLiteral("mark"), QStringLiteral("--all"), QStringLiteral("--json")});
     ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
     EXPECT_EQ(Json(whole).value(QStringLiteral("marked")).toInt(), kBonds);
     db_ = &home_.Connect();
@@ -308,4 +312,4 @@ TEST_F(MovementCli, AMarkingOfThousandsOfBondsKilledHalfwayLeavesTheDatabaseAsIt
     EXPECT_EQ(ClosingFindings(), QStringList());
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,8 @@
 // operation lands whole or not at all.
 #include "MovementFixture.h"
 #include "calc/unComplementoSaldo.h"
-#include "movement/UnInconsistencia.h"
 #include "movement/Participation.h"
+#include "movement/UnInconsistencia.h"
 #include "movement/unMovimento.h"
 #include "register/unResponsavel.h"
 #include "shell/Messages.h"
@@ -54,7 +54,7 @@ TEST_F(Opening, DatesThatCannotBeSavedAreRefusedWithTheirMessage)
         std::function<void(Opening&)> prepare;
         const char* code;
         DialogKind kind;
-        const char* range;  // the accepted range FE0201 names
+        const char* range; // the accepted range FE0201 names
     };
     const std::vector<Case> cases = {
         {"empty", "", {}, "FE0062", DialogKind::Information, nullptr},
@@ -65,17 +65,15 @@ TEST_F(Opening, DatesThatCannotBeSavedAreRefusedWithTheirMessage)
         {"before the collection window", "09/12/2026", {}, "FE0201", DialogKind::Error, "10/12/2026 à 26/02/2027"},
         // A business day inside the window that the bank published no index
         // for: refused and said so, not silently left unsaved.
-        {"a business day without index",
-         "16/12/2026",
+        {"a business day without index", "16/12/2026",
          [](Opening& t) {
-             t.Execute(QStringLiteral(
-                 "DELETE FROM QDVTBT18_INDICE_PRORATA WHERE DT_RECOLHIMENTO_PRORATA = '2026-12-16'"));
+             t.Execute(
+                 QStringLiteral("DELETE FROM QDVTBT18_INDICE_PRORATA WHERE DT_RECOLHIMENTO_PRORATA = '2026-12-16'"));
          },
          "FE0201", DialogKind::Error, "10/12/2026 à 26/02/2027"},
         // Without a pro-rata table no date can be saved; the range comes from
         // the edital the program holds.
-        {"no pro-rata table",
-         "15/12/2026",
+        {"no pro-rata table", "15/12/2026",
          [](Opening& t) {
              t.Execute(QStringLiteral("DELETE FROM QDVTBT16_INDICE_GUIA_RESCISORIA"));
              t.Execute(QStringLiteral("DELETE FROM QDVTBT18_INDICE_PRORATA"));
@@ -156,48 +154,57 @@ struct RuleCase {
     bool workerRule = true;
 };
 
-class ParticipationRules : public MovementRegister, public ::testing::WithParamInterface<std::tuple<RuleCase, Level>> {};
+class ParticipationRules : public MovementRegister,
+                           public ::testing::WithParamInterface<std::tuple<RuleCase, Level>> {};
 
 const std::vector<RuleCase>& RuleCases()
 {
     static const std::vector<RuleCase> cases = {
-        {"PendingChange", "0139", {},
-         [](MovementRegister& t, const TBondKey& k) {
-                          t.Execute(k.InsertStatement(QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
-                                         {QStringLiteral("NO_EMPREGADO"), QStringLiteral("NU_EMPREGADO_MOLVI"),
-                                          QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO"),
-                                          QStringLiteral("NU_SITUACAO_PIS"), QStringLiteral("DT_GRAVACAO_ARQUIVO"),
-                                          QStringLiteral("NU_SITUACAO_CONTA_EMPRESA")},
-                                         {QStringLiteral("'NOME NO BANCO'"), QStringLiteral("901"), QStringLiteral("1"),
-                                          QStringLiteral("1"), SqlDate(kPayment), QStringLiteral("0")}));
-             t.Execute(k.InsertStatement(QStringLiteral("QDVTBG05_ALTERACAO_CADASTRAL"),
-                                         {QStringLiteral("NU_TIPO_ALTERACAO"), QStringLiteral("DE_CONTEUDO_ANTERIOR"),
-                                          QStringLiteral("IC_CONFIRMACAO"),
-                                          QStringLiteral("NU_EMPREGADO_MOLVI_ALT_CDSTL")},
-                                         {QStringLiteral("406"), QStringLiteral("'NOME NO BANCO'"),
-                                          QStringLiteral("'N'"), QStringLiteral("901")}));
-         }},
-        {"NoTerminationValues", "0225", {},
+        {"PendingChange",
+         "0139",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
              t.Execute(
-                 QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET VR_REMUNERACAO_RESCISAO = 0, "
-                                "VR_AVISO_PREVIO = 0 WHERE ") +
-                 k.Where());
+                 k.InsertStatement(QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
+                                   {QStringLiteral("NO_EMPREGADO"), QStringLiteral("NU_EMPREGADO_MOLVI"),
+                                    QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO"), QStringLiteral("NU_SITUACAO_PIS"),
+                                    QStringLiteral("DT_GRAVACAO_ARQUIVO"), QStringLiteral("NU_SITUACAO_CONTA_EMPRESA")},
+                                   {QStringLiteral("'NOME NO BANCO'"), QStringLiteral("901"), QStringLiteral("1"),
+                                    QStringLiteral("1"), SqlDate(kPayment), QStringLiteral("0")}));
+             t.Execute(
+                 k.InsertStatement(QStringLiteral("QDVTBG05_ALTERACAO_CADASTRAL"),
+                                   {QStringLiteral("NU_TIPO_ALTERACAO"), QStringLiteral("DE_CONTEUDO_ANTERIOR"),
+                                    QStringLiteral("IC_CONFIRMACAO"), QStringLiteral("NU_EMPREGADO_MOLVI_ALT_CDSTL")},
+                                   {QStringLiteral("406"), QStringLiteral("'NOME NO BANCO'"), QStringLiteral("'N'"),
+                                    QStringLiteral("901")}));
          }},
-        {"RemunerationOfTheMonthBeforeFromJune2023", "0520", {},
+        {"NoTerminationValues",
+         "0225",
+         {},
+         [](MovementRegister& t, const TBondKey& k) {
+             t.Execute(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET VR_REMUNERACAO_RESCISAO = 0, "
+                                      "VR_AVISO_PREVIO = 0 WHERE ") +
+                       k.Where());
+         }},
+        {"RemunerationOfTheMonthBeforeFromJune2023",
+         "0520",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
              t.Execute(
                  QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET VR_REMUNERACAO_ANTERIOR_RSCSO = 3000 WHERE ") +
                  k.Where());
          }},
-        {"PaymentBeforeAdmission", "0141",
+        {"PaymentBeforeAdmission",
+         "0141",
          [](TTrabalhador& w) {
              TVinculo& b = w.Bond();
              b.admission = b.optionDate = D(2026, 12, 16);
              b.movementDate = D(2026, 12, 30);
          },
          {}},
-        {"BalanceFileSixteenDaysAway", "0142", {},
+        {"BalanceFileSixteenDaysAway",
+         "0142",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
              t.Execute(k.InsertStatement(
                  QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
@@ -205,33 +212,39 @@ const std::vector<RuleCase>& RuleCases()
                   QStringLiteral("NU_SITUACAO_PIS"), QStringLiteral("DT_GRAVACAO_ARQUIVO")},
                  {QStringLiteral("901"), QStringLiteral("1"), QStringLiteral("1"), SqlDate(kPayment.AddDays(16))}));
          }},
-        {"BalanceDiffersFromTheBanks", "0454", {},
+        {"BalanceDiffersFromTheBanks",
+         "0454",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
-             t.Execute(k.InsertStatement(
-                 QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
-                 {QStringLiteral("NU_EMPREGADO_MOLVI"), QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO"),
-                  QStringLiteral("NU_SITUACAO_PIS"), QStringLiteral("VR_SALDO_RESCISORIO"),
-                  QStringLiteral("DT_GRAVACAO_ARQUIVO")},
-                 {QStringLiteral("901"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("500.00"),
-                  SqlDate(kPayment)}));
+             t.Execute(
+                 k.InsertStatement(QStringLiteral("QDVTBG10_CONTA_EMPREGADO_KAVO"),
+                                   {QStringLiteral("NU_EMPREGADO_MOLVI"), QStringLiteral("NU_SITUACAO_CONTA_EMPREGADO"),
+                                    QStringLiteral("NU_SITUACAO_PIS"), QStringLiteral("VR_SALDO_RESCISORIO"),
+                                    QStringLiteral("DT_GRAVACAO_ARQUIVO")},
+                                   {QStringLiteral("901"), QStringLiteral("1"), QStringLiteral("2"),
+                                    QStringLiteral("500.00"), SqlDate(kPayment)}));
          },
          false},
-        {"TerminationThirtyOneDaysAfterPayment", "0223",
-         [](TTrabalhador& w) { w.Bond().movementDate = kPayment.AddDays(31); }, {}},
-        {"DissidioAfterPayment", "0420", {},
+        {"TerminationThirtyOneDaysAfterPayment",
+         "0223",
+         [](TTrabalhador& w) { w.Bond().movementDate = kPayment.AddDays(31); },
+         {}},
+        {"DissidioAfterPayment",
+         "0420",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
-             t.Execute(
-                 QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET DT_DISSIDIO = '2026-12-16', "
-                                "VR_DISSIDIO = 100 WHERE ") +
-                 k.Where());
+             t.Execute(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET DT_DISSIDIO = '2026-12-16', "
+                                      "VR_DISSIDIO = 100 WHERE ") +
+                       k.Where());
          }},
         // Flagged by an earlier validation, and still without weekly hours.
-        {"RegisterValidationFails", "0111", {},
+        {"RegisterValidationFails",
+         "0111",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
-             t.Execute(
-                 QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_VALIDACAO_VINCULO = 'S', "
-                                "QT_HORAS_TRBS_SMNA = 0 WHERE ") +
-                 k.Where());
+             t.Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_VALIDACAO_VINCULO = 'S', "
+                                      "QT_HORAS_TRBS_SMNA = 0 WHERE ") +
+                       k.Where());
          }},
     };
     return cases;
@@ -255,7 +268,7 @@ TEST_P(ParticipationRules, ABondThatBreaksARuleIsLeftOutAndTheOthersAreMarked)
 
     if (level == Level::Worker) {
         if (!rule.workerRule)
-            ui_.Answer(results::kYes);  // "0435": the bank's balance differs; include the worker
+            ui_.Answer(results::kYes); // "0435": the bank's balance differs; include the worker
         const TMovementOutcome outcome = movement.Mark(Node(bad));
         EXPECT_TRUE(outcome.done);
         if (!rule.workerRule) {
@@ -314,7 +327,9 @@ TEST_F(Marking, WithoutAnOpenMovementNothingIsMarked)
     const struct {
         Level level;
         DialogKind kind;
-    } cases[] = {{Level::Worker, DialogKind::Error}, {Level::Employer, DialogKind::Error}, {Level::All, DialogKind::Information}};
+    } cases[] = {{Level::Worker, DialogKind::Error},
+                 {Level::Employer, DialogKind::Error},
+                 {Level::All, DialogKind::Information}};
     for (const auto& c : cases) {
         SCOPED_TRACE(LevelName(c.level));
         ui_.Reset();
@@ -371,20 +386,20 @@ TEST_F(Marking, TheLimitsOfTheDateRulesAreInclusive)
         std::function<void(MovementRegister&, const TBondKey&)> setup;
     } cases[] = {
         // Validated again with the worker whose PIS is valid.
-        {"register validation passes again", {},
-         [](MovementRegister& t, const TBondKey& k) {
-             t.SetBondColumn(k, "IC_VALIDACAO_VINCULO = 'S'");
-         }},
-        {"termination 30 days after payment", [](TTrabalhador& w) { w.Bond().movementDate = kPayment.AddDays(30); }, {}},
-        {"balance file 15 days before", {},
-         [](MovementRegister& t, const TBondKey& k) {
-             t.AddAccount(k, 901, 1, 1, 0, kPayment.AddDays(-15));
-         }},
-        {"balance file 15 days after", {},
-         [](MovementRegister& t, const TBondKey& k) {
-             t.AddAccount(k, 901, 1, 1, 0, kPayment.AddDays(15));
-         }},
-        {"dissidio on the payment date", {},
+        {"register validation passes again",
+         {},
+         [](MovementRegister& t, const TBondKey& k) { t.SetBondColumn(k, "IC_VALIDACAO_VINCULO = 'S'"); }},
+        {"termination 30 days after payment",
+         [](TTrabalhador& w) { w.Bond().movementDate = kPayment.AddDays(30); },
+         {}},
+        {"balance file 15 days before",
+         {},
+         [](MovementRegister& t, const TBondKey& k) { t.AddAccount(k, 901, 1, 1, 0, kPayment.AddDays(-15)); }},
+        {"balance file 15 days after",
+         {},
+         [](MovementRegister& t, const TBondKey& k) { t.AddAccount(k, 901, 1, 1, 0, kPayment.AddDays(15)); }},
+        {"dissidio on the payment date",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
              t.SetTerminationColumn(k, "DT_DISSIDIO = '2026-12-15', VR_DISSIDIO = 10");
          }},
@@ -395,15 +410,17 @@ TEST_F(Marking, TheLimitsOfTheDateRulesAreInclusive)
          },
          {}},
         // The bank's balance equals the termination balance.
-        {"same balance as the bank's", {},
+        {"same balance as the bank's",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
-                          t.AddAccount(k, 901, 1, 2, 500, kPayment);
+             t.AddAccount(k, 901, 1, 2, 500, kPayment);
              t.SetTerminationColumn(k, "VR_SALDO_RESCISORIO = 500, IC_ORIGEM_SALDO_RESCISORIO = 'C'");
          }},
         // A balance the employer informed is not held against the bank's.
-        {"balance informed by the employer", {},
+        {"balance informed by the employer",
+         {},
          [](MovementRegister& t, const TBondKey& k) {
-                          t.AddAccount(k, 901, 1, 2, 500, kPayment.AddDays(-40));
+             t.AddAccount(k, 901, 1, 2, 500, kPayment.AddDays(-40));
              t.SetTerminationColumn(k, "VR_SALDO_RESCISORIO = 100, IC_ORIGEM_SALDO_RESCISORIO = 'E'");
          }},
     };
@@ -423,8 +440,9 @@ TEST_F(Marking, TheLimitsOfTheDateRulesAreInclusive)
     EXPECT_EQ(Shown(), QStringList());
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE IC_ESTADO_MOVIMENTO = 1")),
               QString::number(n));
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE IC_VALIDACAO_VINCULO = 'S'")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE IC_VALIDACAO_VINCULO = 'S'")),
+        QStringLiteral("0"));
 }
 
 TEST_F(Marking, AFindingNamesTheResponsiblePartyTheEmployerAndTheWorker)
@@ -435,15 +453,17 @@ TEST_F(Marking, AFindingNamesTheResponsiblePartyTheEmployerAndTheWorker)
     global::SetPaymentDate(kPayment);
     TMovimento movement(tree_);
     movement.Mark(tree_.RootNode());
-    EXPECT_EQ(Value(QStringLiteral(
-                  "SELECT NU_MENSAGEM || '|' || NU_TIPO_INSCRICAO_RSPNL_INCNA || '|' || NU_INSCRICAO_RSPNL_INCNA || '|' "
-                  "|| NO_RAZAO_SOCIAL_RSPNL_INCNA || '|' || NU_TIPO_INSCRICAO_EMPRESA || '|' || NU_INSCRICAO_EMPRESA "
-                  "|| '|' || NO_RAZAO_SOCIAL || '|' || CO_PIS_INCONSISTENCIA || '|' || NO_EMPREGADO || '|' || "
-                  "CO_CATEGORIA_INCONSISTENCIA || '|' || DT_ADMISSAO_INCONSISTENCIA || '|' || "
-                  "COALESCE(CO_REGISTRO, '') || COALESCE(CAST(NU_LINHA_ERRO AS VARCHAR(10)), '') FROM QDVTBG18_INCONSISTENCIA_ARQUIVO "
-                  "WHERE NU_ARQUIVO = 3")),
-              QStringLiteral("520|1|11222333000181|ESCRITORIO CONTABIL|1|12345678000195|EMPRESA TESTE|17000000005|"
-                             "TRABALHADOR A|1|2015-03-02|"));
+    EXPECT_EQ(
+        Value(QStringLiteral(
+            "SELECT NU_MENSAGEM || '|' || NU_TIPO_INSCRICAO_RSPNL_INCNA || '|' || NU_INSCRICAO_RSPNL_INCNA || '|' "
+            "|| NO_RAZAO_SOCIAL_RSPNL_INCNA || '|' || NU_TIPO_INSCRICAO_EMPRESA || '|' || NU_INSCRICAO_EMPRESA "
+            "|| '|' || NO_RAZAO_SOCIAL || '|' || CO_PIS_INCONSISTENCIA || '|' || NO_EMPREGADO || '|' || "
+            "CO_CATEGORIA_INCONSISTENCIA || '|' || DT_ADMISSAO_INCONSISTENCIA || '|' || "
+            "COALESCE(CO_REGISTRO, '') || COALESCE(CAST(NU_LINHA_ERRO AS VARCHAR(10)), '') FROM "
+            "QDVTBG18_INCONSISTENCIA_ARQUIVO "
+            "WHERE NU_ARQUIVO = 3")),
+        QStringLiteral("520|1|11222333000181|ESCRITORIO CONTABIL|1|12345678000195|EMPRESA TESTE|17000000005|"
+                       "TRABALHADOR A|1|2015-03-02|"));
 }
 
 TEST_F(Marking, AParticipatingBondThatFailsItsValidationAgainLeavesTheMovement)
@@ -460,9 +480,9 @@ TEST_F(Marking, AParticipatingBondThatFailsItsValidationAgainLeavesTheMovement)
     EXPECT_EQ(outcome.rejected, 1);
     EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0017")});
     EXPECT_EQ(State(bond), 0);
-    EXPECT_EQ(Value(QStringLiteral("SELECT IC_VALIDACAO_VINCULO FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE ") +
-                    bond.Where()),
-              QStringLiteral("S"));
+    EXPECT_EQ(
+        Value(QStringLiteral("SELECT IC_VALIDACAO_VINCULO FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE ") + bond.Where()),
+        QStringLiteral("S"));
     EXPECT_EQ(Entry(bond)->state, 0);
     EXPECT_EQ(Entry(bond)->icon, tree_icon::kWorkerIdle);
     EXPECT_EQ(State(other), 1);
@@ -487,12 +507,12 @@ TEST_F(Marking, YesToTheReportQuestionAsksTheWindowToPrintIt)
 struct WarningCase {
     const char* name;
     Level level;
-    int employerSituation;        // of the bonds' account rows
-    std::array<int, 2> situations;  // of bonds A and B (-1: no account row)
-    std::array<int, 2> states;      // of bonds A and B before marking
-    const char* question;         // nullptr: none asked
+    int employerSituation;         // of the bonds' account rows
+    std::array<int, 2> situations; // of bonds A and B (-1: no account row)
+    std::array<int, 2> states;     // of bonds A and B before marking
+    const char* question;          // nullptr: none asked
     int answer;
-    std::array<int, 2> expected;    // states afterwards
+    std::array<int, 2> expected; // states afterwards
 };
 
 class AccountWarnings : public MovementRegister, public ::testing::WithParamInterface<WarningCase> {};
@@ -647,7 +667,7 @@ TEST_F(Marking, AMarkingThatFailsHalfwayLeavesTheDatabaseAndTheTreeAsTheyWere)
     Execute(QStringLiteral("CREATE TRIGGER T_TEST_MARK FOR QDVTBG04_VINCULO_EMPREGATICIO BEFORE UPDATE AS BEGIN "
                            "IF (NEW.NU_PIS = %1 AND NEW.IC_ESTADO_MOVIMENTO = 1) THEN EXCEPTION E_TEST_MARK; END")
                 .arg(Pis(2)));
-    home_.Connect();  // the new trigger in force
+    home_.Connect(); // the new trigger in force
     db_ = &home_.Db();
     Build();
     global::SetPaymentDate(kPayment);
@@ -727,10 +747,12 @@ protected:
     QString Describe(const TBondKey& key)
     {
         auto rows = db_->Select(
-            QStringLiteral("SELECT V.IC_ESTADO_MOVIMENTO, R.VR_DEPOSITO_RESCISAO, R.DT_DEVIDA_RESCISAO, "
-                           "R.VR_JAM_SALDO_RESCISORIO, (SELECT C.VR_DEPOSITO FROM QDVTBG07_COMPLEMENTO_SALDO C WHERE ") +
+            QStringLiteral(
+                "SELECT V.IC_ESTADO_MOVIMENTO, R.VR_DEPOSITO_RESCISAO, R.DT_DEVIDA_RESCISAO, "
+                "R.VR_JAM_SALDO_RESCISORIO, (SELECT C.VR_DEPOSITO FROM QDVTBG07_COMPLEMENTO_SALDO C WHERE ") +
             key.Where(QStringLiteral("C")) +
-            QStringLiteral("), R.VR_DEPOSITO_CMPLO_SALDO, (SELECT COUNT(*) FROM QDVTBG05_ALTERACAO_CADASTRAL A WHERE ") +
+            QStringLiteral(
+                "), R.VR_DEPOSITO_CMPLO_SALDO, (SELECT COUNT(*) FROM QDVTBG05_ALTERACAO_CADASTRAL A WHERE ") +
             key.Where(QStringLiteral("A")) +
             QStringLiteral(") FROM QDVTBG04_VINCULO_EMPREGATICIO V JOIN QDVTBG06_INFORMACAO_RESCISAO R ON "
                            "R.NU_TIPO_INSO_EMPRA = V.NU_TIPO_INSO_EMPRA AND R.NU_INSCRICAO = V.NU_INSCRICAO AND "
@@ -863,4 +885,4 @@ TEST_F(Withdrawal, AFailureInItsLastStepUndoesEveryStep)
     EXPECT_EQ(ChangeNodes(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -20,8 +20,7 @@ public:
     // 8 % of 3000.00 each and the fine 40 % of their 480.00.
     TBondKey Participating(int n, qint64 employer = kFirst)
     {
-        const TBondKey key =
-            AddBond(n, employer, [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); });
+        const TBondKey key = AddBond(n, employer, [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); });
         SetState(key, 1);
         return key;
     }
@@ -151,7 +150,7 @@ TEST_F(Simulation, TheWaysItEndsWithoutAWindow)
 {
     struct Case {
         const char* name;
-        std::function<void(Simulation&)> prepare;  // after the tree is built
+        std::function<void(Simulation&)> prepare; // after the tree is built
         TSimulationResult result;
         const char* code;
         DialogKind kind;
@@ -175,7 +174,8 @@ TEST_F(Simulation, TheWaysItEndsWithoutAWindow)
         // price them.
         {"calculation fails",
          [](Simulation& t) {
-             t.Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET DT_MOVIMENTACAO_VINCULO = '2024-03-05'"));
+             t.Execute(
+                 QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET DT_MOVIMENTACAO_VINCULO = '2024-03-05'"));
          },
          TSimulationResult::NotCalculated, "FE0372", DialogKind::Information},
     };
@@ -215,4 +215,4 @@ TEST_F(Simulation, AnEmployerOrWorkerNotParticipatingHasNothingToSimulate)
     }
 }
 
-}  // namespace
+} // namespace

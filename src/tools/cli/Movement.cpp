@@ -41,11 +41,10 @@ const char* const kMovementUsage =
 
 namespace {
 
-const char* const kOpenUsage =
-    "uso: zolt-cli [--home PASTA] movement open --payment-date DD/MM/AAAA\n"
-    "\n"
-    "Abre o movimento de recolhimento com a data de pagamento das guias. A data deve\n"
-    "constar da tabela de índices pro rata.\n";
+const char* const kOpenUsage = "uso: zolt-cli [--home PASTA] movement open --payment-date DD/MM/AAAA\n"
+                               "\n"
+                               "Abre o movimento de recolhimento com a data de pagamento das guias. A data deve\n"
+                               "constar da tabela de índices pro rata.\n";
 
 const char* const kMarkUsage =
     "uso: zolt-cli [--home PASTA] movement mark (--all | --employer TIPO:INSCRICAO | --bond VINCULO)\n"
@@ -114,9 +113,10 @@ QString Inscription(int type, qint64 inscription)
 
 QString BondText(const TBondKey& key)
 {
-    return QString::number(key.employerType) + QLatin1Char(':') + Inscription(key.employerType, key.employerInscription) +
-           QLatin1Char(':') + PadLeftZeros(QString::number(key.pis), 11) + QLatin1Char(':') +
-           QString::number(key.category) + QLatin1Char(':') + key.admission.Format(QStringLiteral("dd/MM/yyyy"));
+    return QString::number(key.employerType) + QLatin1Char(':') +
+           Inscription(key.employerType, key.employerInscription) + QLatin1Char(':') +
+           PadLeftZeros(QString::number(key.pis), 11) + QLatin1Char(':') + QString::number(key.category) +
+           QLatin1Char(':') + key.admission.Format(QStringLiteral("dd/MM/yyyy"));
 }
 
 QJsonValue TextOrNull(const QString& text)
@@ -289,7 +289,7 @@ int RunParticipation(const QStringList& arguments, bool mark)
     cli::ProgramDatabase database;
     if (const int status = database.Open())
         return status;
-    cli::AnsweringInteraction answers(!mark                  ? cli::Answer::Default
+    cli::AnsweringInteraction answers(!mark                ? cli::Answer::Default
                                       : options.IsSet(yes) ? cli::Answer::Yes
                                       : options.IsSet(no)  ? cli::Answer::No
                                                            : cli::Answer::Default);
@@ -477,7 +477,7 @@ int RunWithdraw(const QStringList& arguments)
     return cli::kDone;
 }
 
-}  // namespace
+} // namespace
 
 int RunMovement(const QStringList& arguments)
 {
