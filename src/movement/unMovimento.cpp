@@ -411,8 +411,8 @@ TMovementOutcome TMovimento::UnmarkEmployers(const std::vector<TNodeId>& employe
     try {
         TOwnTransaction transaction;
         for (const TNodeId node : employers) {
-            const TRecArvore* e = tree_.Find(node);
-            tree_.SetEmployerBondsState(e->inscriptionType, 0, {1}, e->inscription);
+            if (const TRecArvore* e = tree_.Find(node))
+                tree_.SetEmployerBondsState(e->inscriptionType, 0, {1}, e->inscription);
         }
         transaction.Commit();
     } catch (const std::exception&) {
