@@ -583,8 +583,12 @@ bool TQReportPreview::PrintOn(QPrinter& printer)
         PrintingFailed();
         return false;
     }
+    // A cancelled printing did not end: the report's after-print work waits
+    // for one that does.
+    if (progress.Cancelled())
+        return false;
     emit AfterPrint();
-    return !progress.Cancelled();
+    return true;
 }
 
 void TQReportPreview::PrintDirectly()

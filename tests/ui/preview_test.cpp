@@ -9,6 +9,7 @@
 #include "ui/uQReportPreview.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -17,10 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,7 +222,21 @@ TEST_F(Preview, PrintsTheCopiesAskedForAndReportsAFailure)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
     printer.setCopyCount(2);
+    // The progress window as it opens, before the first page.
+    int gauge = -1;
+    QString text;
+    QString title;
+    QTimer::singleShot(0, &preview_, [&] {
+        if (auto* progress = preview_.findChild<TfrmProgressoImpressao*>()) {
+            title = progress->windowTitle();
+            gauge = progress->findChild<QProgressBar*>(QStringLiteral("barProgresso"))->maximum();
+            text = progress->findChild<QLabel*>(QStringLiteral("lblProgresso"))->text();
+        }
+    });
     ASSERT_TRUE(preview_.PrintOn(printer));
+    EXPECT_EQ(title, QStringLiteral("Progresso de Impressão"));
+    EXPECT_EQ(gauge, 4);
+    EXPECT_EQ(text, QStringLiteral("0% Concluído"));
     EXPECT_EQ(before.count(), 1);
     EXPECT_EQ(after.count(), 1);
     // The PDF printer copies nothing itself: each copy is sent page by page.
@@ -237,6 +255,67 @@ TEST_F(Preview, PrintsTheCopiesAskedForAndReportsAFailure)
     EXPECT_EQ(interaction.Messages()[0].kind, DialogKind::Error);
     EXPECT_EQ(after.count(), 1);
     EXPECT_TRUE(preview_.isVisible());
+}
+
+TEST_F(Preview, CancellingThePrintingStopsAtThePageInHand)
+{
+    Open();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("cancelada.pdf")));
+    int shown = 0;
+    QTimer::singleShot(0, &preview_, [&] {
+        auto* progress = preview_.findChild<TfrmProgressoImpressao*>();
+        ASSERT_NE(progress, nullptr);
+        ++shown;
+        EXPECT_EQ(progress->width(), 165);
+        QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("btnCancelar")), Qt::LeftButton);
+    });
+    QSignalSpy after(&preview_, &TQReportPreview::AfterPrint);
+    EXPECT_FALSE(preview_.PrintOn(printer));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(after.count(), 0);
+    EXPECT_EQ(preview_.findChild<TfrmProgressoImpressao*>(), nullptr);
+}
+
+TEST_F(Preview, MenusAndTheCloseQuery)
+{
+    Open();
+    auto* print = Find<QAction>("mnImprimir");
+    auto* quit = Find<QAction>("mnSair");
+    auto* in = Find<QAction>("mnMaisZoom");
+    auto* out = Find<QAction>("mnMenosZoom");
+    ASSERT_TRUE(print && quit && in && out);
+    EXPECT_EQ(print->text(), QStringLiteral("&Imprimir..."));
+    EXPECT_EQ(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    EXPECT_EQ(quit->text(), QStringLiteral("Sai&r"));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    EXPECT_EQ(in->text(), QStringLiteral("Mais zoom"));
+    EXPECT_EQ(in->shortcut(), QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus)));
+
+    // The menu zooms at once and turns the page click the same way.
+    out->trigger();
+    EXPECT_EQ(preview_.Zoom(), 85);
+    EXPECT_FALSE(preview_.ZoomingIn());
+    in->trigger();
+    EXPECT_EQ(preview_.Zoom(), 100);
+    EXPECT_TRUE(preview_.ZoomingIn());
+
+    bool allow = false;
+    int asked = 0;
+    preview_.OnCloseQuery = [&] {
+        ++asked;
+        return allow;
+    };
+    Click("btnFechar");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(preview_.isVisible());
+    allow = true;
+    quit->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(preview_.isVisible());
 }
 
 TEST_F(Preview, Screenshot)
