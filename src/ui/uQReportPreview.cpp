@@ -599,9 +599,9 @@ void TQReportPreview::PrintDirectly()
 
 bool TQReportPreview::Print()
 {
+    // PrintOn lays the pages out, numbered against their total.
     if (!Prepare())
         return false;
-    report_->Prepare();
     QPrinter printer(QPrinter::HighResolution);
     return PrintOn(printer);
 }
