@@ -277,6 +277,14 @@ void TQReportPreview::SetEnabledButtons(TEnabledButtons buttons)
     zoomIn_->setEnabled(buttons.testFlag(TPreviewButton::ZoomIn));
     zoomOut_->setEnabled(buttons.testFlag(TPreviewButton::ZoomOut));
     zoomBox_->setEnabled(buttons.testFlag(TPreviewButton::Zoom));
+    // The menu does what the buttons do, so it follows them.
+    const auto follow = [this](const char* name, bool enabled) {
+        if (auto* action = menu_->findChild<QAction*>(QString::fromLatin1(name)))
+            action->setEnabled(enabled);
+    };
+    follow("mnImprimir", buttons.testFlag(TPreviewButton::Printer));
+    follow("mnMaisZoom", buttons.testFlag(TPreviewButton::ZoomIn));
+    follow("mnMenosZoom", buttons.testFlag(TPreviewButton::ZoomOut));
 }
 
 // ---------------------------------------------------------------------------

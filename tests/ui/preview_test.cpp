@@ -145,9 +145,13 @@ TEST_F(Preview, PagesThroughTheReportWithTheStatusLineFollowing)
     EXPECT_EQ(preview_.CurrentPage(), 1);
 
     // A report without some buttons shows them disabled.
-    preview_.SetEnabledButtons(AllPreviewButtons() & ~TEnabledButtons(TPreviewButton::NextPage));
+    preview_.SetEnabledButtons(AllPreviewButtons() & ~TEnabledButtons(TPreviewButton::NextPage) &
+                               ~TEnabledButtons(TPreviewButton::Printer));
     EXPECT_FALSE(Find<QAbstractButton>("btnProximaPagina")->isEnabled());
+    EXPECT_FALSE(Find<QAbstractButton>("btnImprimir")->isEnabled());
+    EXPECT_FALSE(Find<QAction>("mnImprimir")->isEnabled());
     EXPECT_TRUE(Find<QAbstractButton>("btnUltimaPagina")->isEnabled());
+    EXPECT_TRUE(Find<QAction>("mnMaisZoom")->isEnabled());
 }
 
 TEST_F(Preview, ZoomBoxTakesThreeDigitsAndAppliesThemOnEnter)
