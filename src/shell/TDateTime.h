@@ -35,7 +35,7 @@ public:
     QDate Date() const;
     // Date() with the time of day rounded to the millisecond, capped at
     // 23:59:59.999 so that the date shown is always Date(); a wall-clock
-    // value in UTC spec (no daylight-saving rule applies).
+    // value in UTC (no daylight-saving rule applies).
     QDateTime ToDateTime() const;
     TDateTime DateOnly() const;
     int Year() const { return Date().year(); }
