@@ -9,6 +9,7 @@
 #include "ui/UnArvoreView.h"
 #include "ui/ZoltIcons.h"
 #include "ui/uFramePadrao.h"
+#include "ui/uSimulaMovimento.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -184,6 +185,15 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     handlers_[Index(Command::Ajuda)] = [] {};
     handlers_[Index(Command::SiteMolvi)] = [this] { OpenBankSite(); };
     handlers_[Index(Command::Sobre)] = [this] { ShowAbout(); };
+    handlers_[Index(Command::Simulacao)] = [this] {
+        // The run shows its own message when there is nothing to show.
+        const TSimulationOutcome outcome = TMovementSimulation().Run(tree_->CurrentNode());
+        if (outcome.result != TSimulationResult::Ready)
+            return;
+        TfrmSimulaMovimento window(this);
+        window.SetOutcome(outcome);
+        window.exec();
+    };
 
     BuildCommands();
     BuildMenus();
