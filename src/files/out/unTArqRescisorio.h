@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/RecordCodec.h"
+#include "files/out/UnArquivo.h"
+#include "shell/LongOperation.h"
 #include "shell/Barcode.h"
 #include "shell/TDateTime.h"
 
@@ -203,3 +205,65 @@ private:
 };
 
 }  // namespace rescisorio
+
+class TVinculo;
+
+// The termination file writer (operation 6 of the progress window): every
+// participating bond recalculated and written, the file registered with its
+// employers, workers and lines, the guides stored, all in one transaction;
+// then the file is written into the chosen folder and sealed into its
+// envelope. Any problem is a finding of origin 3 (kept through a statement
+// of its own), and rolls the whole generation back.
+class TArqRescisorio : public TArquivo {
+public:
+    // The record file inside the envelope and the envelope's proposed name.
+    static QString RecordFileName() { return QStringLiteral("GuiaZOLT.ZK"); }
+    static QString EnvelopeFileName() { return RecordFileName() + QStringLiteral("F"); }
+    static constexpr int kOrigin = 3;
+
+    // The folder the envelope goes to (the save question's answer, or the
+    // caller's choice).
+    explicit TArqRescisorio(QString folder, IBarcodeClock& clock = SystemBarcodeClock());
+    ~TArqRescisorio() override;
+
+    void Initialize() override {}
+    void Clear() override {}
+    void PrepareQueries() override {}
+    // True when the file was written, registered, saved and enveloped.
+    bool Generate(IProgressSink& progress);
+    // Generate as a long operation.
+    TOperationOutcome Execute(IProgressSink& progress);
+
+    const QString& FileIdentifier() const { return identifier_; }
+    // Folder and name of the envelope saved.
+    const QString& SavedFile() const { return savedFile_; }
+    int EmployerCount() const { return lines_.Employers(); }
+    int BondCount() const { return bonds_; }
+    // Sum of the employer guides, in cents.
+    qint64 TotalCents() const { return lines_.FileTotals().GuideCents(); }
+    int FindingsRecorded() const { return findings_; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    struct TCurrentEmployer;
+    bool Build(IProgressSink& progress);
+    bool WriteBond(TVinculo& bond, IProgressSink& progress);
+    bool StartEmployer(TVinculo& bond);
+    bool FinishEmployer();
+    bool SaveAndSeal();
+    void Finding(int message, const QString& recordType, TVinculo* bond, const QString& content = QString());
+    rescisorio::TBondRecord BondRecord(TVinculo& bond, double fineBase);
+
+    QString folder_;
+    IBarcodeClock& clock_;
+    rescisorio::TLinhasRescisorio lines_;
+    rescisorio::THeader header_;
+    QString identifier_;
+    QString savedFile_;
+    QString employerName_;
+    QString guideKey_;
+    qint64 guideCents_ = 0;
+    int bonds_ = 0;
+    int findings_ = 0;
+    bool cancelled_ = false;
+};

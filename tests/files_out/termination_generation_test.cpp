@@ -1,0 +1,182 @@
+// The termination file generation on a real database: every participating
+// bond recalculated and written, registered and sealed in one go, or nothing
+// kept but the findings.
+#include "../movement/MovementFixture.h"
+#include "files/out/unTArqRescisorio.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using namespace movement_test;
+
+const TDateTime kOnTime = D(2026, 12, 10);
+
+class NoProgress : public IProgressSink {
+public:
+    void SetMaximum(int value) override { maximum = value; }
+    void SetPosition(int) override {}
+    void Advance() override { ++advanced; }
+    void SetStatus(const QString&) override {}
+    void SetStep(int step) override { steps.append(step); }
+    bool Cancelled() const override { return cancelAfter >= 0 && advanced >= cancelAfter; }
+    int maximum = -1;
+    int advanced = 0;
+    int cancelAfter = -1;
+    QList<int> steps;
+};
+
+class FixedClock : public IBarcodeClock {
+public:
+    void WaitOneSecond() override { now_ = now_.addSecs(1); }
+    QDateTime Now() const override { return now_; }
+
+private:
+    QDateTime now_{QDate(2026, 12, 9), QTime(14, 0, 0)};
+};
+
+class TerminationGeneration : public MovementRegister {
+public:
+    void SetUp() override
+    {
+        MovementRegister::SetUp();
+        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'SP', NO_LOCALIDADE = 'SAO PAULO' "
+                               "WHERE NU_INSCRICAO = ") +
+                QString::number(kOffice));
+        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'RJ' WHERE NU_INSCRICAO <> ") +
+                QString::number(kOffice));
+        QDir().mkpath(Folder());
+    }
+    QString Folder() const { return home_.Path(QStringLiteral("Arquivos/Guia Rescisoria")); }
+    TBondKey Participating(int n, qint64 employer = kFirst)
+    {
+        const TBondKey key = AddBond(n, employer, [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); });
+        SetState(key, 1);
+        return key;
+    }
+    int Rows(const QString& table) { return Value(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    QStringList StoredLines(const QString& id)
+    {
+        QStringList lines;
+        auto rows = db_->Select(QStringLiteral("SELECT DE_LINHA_ARQUIVO FROM QDVTBG14_OCORRENCIA_GUIA WHERE "
+                                               "NU_IDENTIFICADOR_ARQUIVO = '") +
+                                id + QStringLiteral("' ORDER BY NU_LINHA"));
+        for (rows->First(); !rows->Eof(); rows->Next())
+            lines << rows->Fields(0).AsString();
+        return lines;
+    }
+    QStringList FolderFiles() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(TerminationGeneration, OneEmployerTwoBondsRegisteredGuidedAndSealed)
+{
+    const TBondKey a = Participating(0);
+    const TBondKey b = Participating(1);
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString() << " " << ClosingFindings().join(';').toStdString();
+    EXPECT_EQ(writer.FindingsRecorded(), 0);
+    EXPECT_EQ(progress.maximum, 2);
+    EXPECT_EQ(progress.advanced, 2);
+
+    const QString id = writer.FileIdentifier();
+    ASSERT_EQ(id.size(), 30);
+    EXPECT_EQ(writer.EmployerCount(), 1);
+    EXPECT_EQ(writer.BondCount(), 2);
+    EXPECT_EQ(writer.TotalCents(), 134400) << "672.00 for each bond";
+
+    // Only the envelope is left in the folder.
+    EXPECT_EQ(FolderFiles(), QStringList{TArqRescisorio::EnvelopeFileName()});
+    EXPECT_EQ(writer.SavedFile(), QDir(Folder()).filePath(TArqRescisorio::EnvelopeFileName()));
+
+    // The registry row, its lines, employer and workers.
+    EXPECT_EQ(Value(QStringLiteral("SELECT NM_ARQUIVO FROM QDVTBG13_ARQUIVO WHERE NU_IDENTIFICADOR_ARQUIVO = '") + id +
+                    QStringLiteral("'")),
+              writer.SavedFile());
+    EXPECT_EQ(Value(QStringLiteral("SELECT NU_ARQUIVO FROM QDVTBG13_ARQUIVO")), QStringLiteral("3"));
+    const QStringList lines = StoredLines(id);
+    ASSERT_EQ(lines.size(), 8);
+    QStringList types;
+    for (int i = 0; i < lines.size(); ++i) {
+        types << lines[i].left(2);
+        EXPECT_EQ(lines[i].size(), 533);
+        EXPECT_EQ(lines[i].right(6), QString::number(i + 1).rightJustified(6, QLatin1Char('0')));
+    }
+    EXPECT_EQ(types, (QStringList{"00", "10", "40", "42", "40", "42", "80", "90"}));
+    EXPECT_EQ(lines[0].mid(340, 30), id);
+    EXPECT_EQ(lines[0].mid(304, 8), QStringLiteral("10122026"));
+    // In PIS order: the second worker's PIS is the smaller.
+    EXPECT_EQ(lines[2].mid(32, 11), QString::number(b.pis).rightJustified(11, QLatin1Char('0')));
+    EXPECT_EQ(lines[4].mid(32, 11), QString::number(a.pis).rightJustified(11, QLatin1Char('0')));
+    // 240.00 in the termination month and the notice, the fine 192.00.
+    EXPECT_EQ(lines[3].mid(53 + 13 * 5, 13), QStringLiteral("0000000024000"));
+    EXPECT_EQ(lines[3].mid(53 + 13 * 10, 13), QStringLiteral("0000000024000"));
+    EXPECT_EQ(lines[3].mid(53 + 13 * 15, 13), QStringLiteral("0000000019200"));
+    EXPECT_EQ(lines[6].mid(158, 12), QStringLiteral("000002000002"));
+
+    // The employer's guide under its typed line, with both workers.
+    const QString barcode = lines[1].mid(216, 44);
+    EXPECT_TRUE(barcode.startsWith(QStringLiteral("858")));
+    EXPECT_EQ(barcode.mid(4, 11), QStringLiteral("00000134400"));
+    EXPECT_EQ(barcode.mid(19, 8), QStringLiteral("20261210"));
+    QString typed;
+    ASSERT_TRUE(TypedLine(barcode, typed));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CO_BARRAS FROM QDVTBG08_GUIA_TOTALIZADORA")), typed);
+    EXPECT_EQ(Value(QStringLiteral("SELECT VR_TOTAL_RECOLHIDO FROM QDVTBG08_GUIA_TOTALIZADORA")).toDouble(), 1344.0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG09_GUIA_INDIVIDUAL WHERE CO_BARRAS = '") + typed +
+                    QStringLiteral("'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT CO_BARRAS_ENVIO_EMPRESA FROM QDVTBG15_ENVIO_EMPRESA")), typed);
+    EXPECT_EQ(Value(QStringLiteral("SELECT VR_TOTAL_RECOLHIDO FROM QDVTBG15_ENVIO_EMPRESA")).toDouble(), 1344.0);
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG16_ENVIO_EMPREGADO")), 2);
+}
+
+TEST_F(TerminationGeneration, BondThatCannotBeCalculatedLeavesOnlyItsFinding)
+{
+    Participating(0);
+    const TBondKey broken = Participating(1);
+    SetTerminationColumn(broken, "DT_DISSIDIO = '1899-12-01'");
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_EQ(writer.LastResult(), QStringLiteral("0422"));
+    EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0422")});
+    for (const char* table : {"QDVTBG13_ARQUIVO", "QDVTBG14_OCORRENCIA_GUIA", "QDVTBG15_ENVIO_EMPRESA",
+                              "QDVTBG16_ENVIO_EMPREGADO", "QDVTBG08_GUIA_TOTALIZADORA", "QDVTBG09_GUIA_INDIVIDUAL"})
+        EXPECT_EQ(Rows(QLatin1String(table)), 0) << table;
+    EXPECT_EQ(FolderFiles(), QStringList());
+    EXPECT_EQ(State(broken), 1);
+}
+
+TEST_F(TerminationGeneration, ResponsibleWithoutStateRefusesTheHeader)
+{
+    Participating(0);
+    Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = NULL WHERE NU_INSCRICAO = ") +
+            QString::number(kOffice));
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0377")});
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
+    EXPECT_EQ(FolderFiles(), QStringList());
+}
+
+TEST_F(TerminationGeneration, MissingFolderKeepsNoRegistryRow)
+{
+    Participating(0);
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(home_.Path(QStringLiteral("no such folder")), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
+    EXPECT_GT(Rows(QStringLiteral("QDVTBG14_OCORRENCIA_GUIA")), 0) << "the committed lines stay";
+}
+}  // namespace
