@@ -981,7 +981,7 @@ bool TArqRescisorio::Build(IProgressSink& progress)
             currentInscription = key.employerInscription;
         }
         WriteBond(bond, progress);
-        ++bonds_;
+        written_.push_back(key);
         progress.Advance();
         if (!LastResult().isEmpty())
             throw EAbort{};
@@ -1072,6 +1072,7 @@ bool TArqRescisorio::SaveAndSeal()
 bool TArqRescisorio::Generate(IProgressSink& progress)
 {
     findings_ = 0;
+    written_.clear();
     SetLastResult(QString());
     TDBUtils& db = Db();
     // Findings go through a connection of their own so that they outlive the

@@ -2,6 +2,7 @@
 
 #include "files/RecordCodec.h"
 #include "files/out/UnArquivo.h"
+#include "register/BondKey.h"
 #include "shell/LongOperation.h"
 #include "shell/Barcode.h"
 #include "shell/TDateTime.h"
@@ -238,7 +239,9 @@ public:
     // Folder and name of the envelope saved.
     const QString& SavedFile() const { return savedFile_; }
     int EmployerCount() const { return lines_.Employers(); }
-    int BondCount() const { return bonds_; }
+    int BondCount() const { return static_cast<int>(written_.size()); }
+    // The bonds the file carries, in file order: they become closed bonds.
+    const std::vector<TBondKey>& Bonds() const { return written_; }
     // Sum of the employer guides, in cents.
     qint64 TotalCents() const { return lines_.FileTotals().GuideCents(); }
     int FindingsRecorded() const { return findings_; }
@@ -263,7 +266,7 @@ private:
     QString employerName_;
     QString guideKey_;
     qint64 guideCents_ = 0;
-    int bonds_ = 0;
+    std::vector<TBondKey> written_;
     int findings_ = 0;
     bool cancelled_ = false;
 };

@@ -2,10 +2,12 @@
 // with the payment date, marking and unmarking bonds under the participation
 // rules, its simulation and the withdrawal of closed bonds, through the same
 // operations and the same register tree as the movement tab.
+#include "files/out/unTArqRescisorio.h"
 #include "movement/Simulation.h"
 #include "movement/UnInconsistencia.h"
 #include "movement/unMovimento.h"
 #include "register/RegisterTree.h"
+#include "db/unTDBUtils.h"
 #include "shell/Conversions.h"
 #include "shell/Dates.h"
 #include "shell/LongOperation.h"
@@ -34,6 +36,8 @@ const char* const kMovementUsage =
     "      simulação do movimento: o valor a recolher de cada trabalhador participante\n"
     "  withdraw (--employer TIPO:INSCRICAO | --bond VINCULO) [--json]\n"
     "      retira do movimento os vínculos fechados ou processados\n"
+    "  close --output PASTA [--json]\n"
+    "      fecha o movimento: gera o arquivo rescisório e o envelope em PASTA\n"
     "\n"
     "VINCULO é TIPO:INSCRICAO:PIS:CATEGORIA:DD/MM/AAAA (tipo 1 = CNPJ, 2 = CEI).\n"
     "--yes / --no respondem às perguntas sobre contas sem informação de saldo na MOLVI\n"
@@ -86,6 +90,15 @@ const char* const kWithdrawUsage =
     "  --employer TIPO:INSCRICAO   os vínculos fechados ou processados do empregador\n"
     "  --bond VINCULO              um vínculo: TIPO:INSCRICAO:PIS:CATEGORIA:DD/MM/AAAA\n"
     "  --json                      resultado em JSON\n";
+
+const char* const kCloseUsage =
+    "uso: zolt-cli [--home PASTA] movement close --output PASTA [--json]\n"
+    "\n"
+    "Fecha o movimento: recalcula os vínculos participantes, gera o arquivo rescisório com\n"
+    "as guias dos empregadores e o envelope em PASTA; os vínculos passam a fechados.\n"
+    "Recusado: as inconsistências (findings --origin 3) e nada gravado.\n"
+    "  --output PASTA   pasta do envelope\n"
+    "  --json           resultado em JSON\n";
 
 // "TYPE:INSCRIPTION:PIS:CATEGORY:DD/MM/YYYY".
 std::optional<TBondKey> ParseBondOption(const QString& text)
@@ -477,6 +490,75 @@ int RunWithdraw(const QStringList& arguments)
     return cli::kDone;
 }
 
+int RunClose(const QStringList& arguments)
+{
+    cli::Options options(kCloseUsage);
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("pasta"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    options.Add(output);
+    options.Add(json);
+    if (const auto status = options.Parse(arguments))
+        return *status;
+    if (options.Value(output).isEmpty())
+        return options.Fail(QStringLiteral("falta --output PASTA"));
+    cli::ProgramDatabase database;
+    if (const int status = database.Open())
+        return status;
+    cli::AnsweringInteraction answers(cli::Answer::Default);
+    try {
+        if (!BuildTree())
+            return cli::kFailed;
+        TMovimento movement;
+        const TMovementOutcome recheck = movement.RecheckForClosing();
+        if (!recheck.done)
+            return cli::kFailed;
+
+        TTextProgressSink progress(options.IsSet(json) ? stderr : stdout);
+        TArqRescisorio writer(options.Value(output));
+        const bool written = writer.Generate(progress);
+        if (!written) {
+            QString text;
+            const QJsonArray findings = ClosingFindings(text);
+            if (options.IsSet(json))
+                cli::PrintJson(QJsonObject{{QStringLiteral("closed"), false},
+                                           {QStringLiteral("result"), writer.LastResult()},
+                                           {QStringLiteral("findings"), findings}});
+            else
+                std::fprintf(stderr, "zolt-cli: arquivo rescisório não gerado (%s)\n%s",
+                             writer.LastResult().toUtf8().constData(), text.toUtf8().constData());
+            return cli::kFailed;
+        }
+
+        // The bonds the file carries are closed and the movement ends.
+        TArvore& tree = Arvore();
+        {
+            TransactionGuard transaction(global::Db());
+            for (const TBondKey& key : writer.Bonds())
+                tree.SetBondState(key.employerType, 2, key.admission, key.category, key.pis,
+                                  key.employerInscription);
+            tree.ClearOpenMovement();
+            transaction.Commit();
+        }
+        const double total = static_cast<double>(writer.TotalCents()) / 100.0;
+        if (options.IsSet(json))
+            cli::PrintJson(QJsonObject{{QStringLiteral("closed"), true},
+                                       {QStringLiteral("envelope"), writer.SavedFile()},
+                                       {QStringLiteral("file_identifier"), writer.FileIdentifier()},
+                                       {QStringLiteral("employers"), writer.EmployerCount()},
+                                       {QStringLiteral("bonds"), writer.BondCount()},
+                                       {QStringLiteral("total"), cli::JsonAmount(total)}});
+        else
+            cli::Print(QStringLiteral("Envelope: ") + writer.SavedFile() + QStringLiteral("\nIdentificador: ") +
+                       writer.FileIdentifier() + QStringLiteral("\nEmpregadores: ") +
+                       QString::number(writer.EmployerCount()) + QStringLiteral("\nVínculos: ") +
+                       QString::number(writer.BondCount()) + QStringLiteral("\nTotal a recolher: ") +
+                       FormatAmount(total) + QStringLiteral("\n"));
+    } catch (const std::exception& e) {
+        return cli::Failed(e);
+    }
+    return cli::kDone;
+}
+
 } // namespace
 
 int RunMovement(const QStringList& arguments)
@@ -499,5 +581,7 @@ int RunMovement(const QStringList& arguments)
         return RunSimulation(rest);
     if (sub == QStringLiteral("withdraw"))
         return RunWithdraw(rest);
+    if (sub == QStringLiteral("close"))
+        return RunClose(rest);
     return cli::Usage(QStringLiteral("subcomando desconhecido: ") + sub, kMovementUsage);
 }
