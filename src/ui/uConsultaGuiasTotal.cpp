@@ -10,6 +10,9 @@
 #include "reports/RelGuiaTrabalhador.h"
 #include "reports/paint/GuideDocument.h"
 #include "reports/paint/StatementDocument.h"
+#include "db/unTDBUtils.h"
+#include "register/RegisterTree.h"
+#include "shell/unGlobal.h"
 #include "shell/Conversions.h"
 #include "shell/Dates.h"
 #include "shell/Messages.h"
@@ -20,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -27,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -175,11 +180,14 @@ TfrmConsultaGuiasTotal::TfrmConsultaGuiasTotal(QWidget* parent) : QDialog(parent
 
     print_ = new QPushButton(QStringLiteral("&Imprimir"), this);
     print_->setObjectName(QStringLiteral("btnImprimir"));
+    delete_ = new QPushButton(QStringLiteral("Excl&uir"), this);
+    delete_->setObjectName(QStringLiteral("btnExcluir"));
     close_ = new QPushButton(QStringLiteral("&Fechar"), this);
     close_->setObjectName(QStringLiteral("btnFechar"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(print_);
+    buttons->addWidget(delete_);
     buttons->addWidget(close_);
 
     auto* layout = new QVBoxLayout(this);
@@ -196,6 +204,8 @@ TfrmConsultaGuiasTotal::TfrmConsultaGuiasTotal(QWidget* parent) : QDialog(parent
     connect(allWorkers_, &QCheckBox::toggled, this, [this](bool on) { MarkAll(*workerGrid_, on); });
     connect(guideGrid_, &DataGrid::RowActivated, this, [this](int) { tabs_->setCurrentIndex(1); });
     connect(print_, &QPushButton::clicked, this, &TfrmConsultaGuiasTotal::Print);
+    connect(delete_, &QPushButton::clicked, this, &TfrmConsultaGuiasTotal::Delete);
+    guideGrid_->viewport()->installEventFilter(this);
     connect(close_, &QPushButton::clicked, this, &QDialog::reject);
     previewRunner_ = [](TQReportPreview& preview) { preview.Preview(); };
     UpdateTotals();
@@ -330,6 +340,7 @@ QStringList TfrmConsultaGuiasTotal::MarkedGuides() const
 
 void TfrmConsultaGuiasTotal::TabChanged(int index)
 {
+    delete_->setEnabled(index == 0);
     if (index != 1 || switching_)
         return;
     if (!ShowWorkers()) {
@@ -397,13 +408,16 @@ void TfrmConsultaGuiasTotal::FillWorkers()
 void TfrmConsultaGuiasTotal::Print()
 {
     // Nothing else may start while the pages are being prepared.
+    const bool onGuides = tabs_->currentIndex() == 0;
     print_->setEnabled(false);
+    delete_->setEnabled(false);
     close_->setEnabled(false);
-    if (tabs_->currentIndex() == 0)
+    if (onGuides)
         PrintGuides();
     else
         PrintStatements();
     print_->setEnabled(true);
+    delete_->setEnabled(onGuides);
     close_->setEnabled(true);
 }
 
@@ -455,6 +469,95 @@ void TfrmConsultaGuiasTotal::RunPreview(TQReportPreview& preview)
 {
     if (previewRunner_)
         previewRunner_(preview);
+}
+
+void TfrmConsultaGuiasTotal::Delete()
+{
+    const QList<int> marked = Marked(*guideGrid_);
+    if (marked.isEmpty() || tabs_->currentIndex() != 0)
+        return;
+    if (ShowMessageCode(kPrefix + QStringLiteral("0430"), DialogKind::Confirmation, 0, QString(), 0,
+                        buttons::kYesNo) != results::kYes)
+        return;
+    const int current = guideGrid_->CurrentRow();
+    std::vector<std::pair<int, qint64>> employers;
+    {
+        TransactionGuard transaction(global::Db());
+        for (int row : marked) {
+            TGuiaEmpresa guide;
+            guide.barcode = guideGrid_->Model().Text(row, kTypedLine);
+            if (!guide.DeleteByBarcode()) {
+                ShowMessageCode(kPrefix + guide.MessageCode(), DialogKind::Error);
+                return; // the guard rolls every deletion back
+            }
+            for (const GuideRow& g : guides_)
+                if (g.typedLine == guide.barcode) {
+                    const std::pair<int, qint64> employer(g.inscriptionType, g.inscription);
+                    if (std::find(employers.begin(), employers.end(), employer) == employers.end())
+                        employers.push_back(employer);
+                }
+        }
+        transaction.Commit();
+    }
+    ReopenBonds(employers);
+    Reload();
+    FillGuides();
+    workers_.clear();
+    workersOf_.clear();
+    FillWorkers();
+    if (guideGrid_->RowCount() > 0)
+        guideGrid_->SetCurrentRow(std::min(std::max(current, 0), guideGrid_->RowCount() - 1));
+}
+
+void TfrmConsultaGuiasTotal::ReopenBonds(const std::vector<std::pair<int, qint64>>& employers)
+{
+    // A bond is processed because the bank processed its guide: without one
+    // it is back to closed, waiting for its guide again.
+    TArvore& tree = Arvore();
+    std::vector<TRecArvore> reopened;
+    for (const TRecArvore& entry : tree.Entries()) {
+        if (entry.kind != QLatin1String("F") || entry.state != 3)
+            continue;
+        if (std::find(employers.begin(), employers.end(), std::make_pair(entry.inscriptionType, entry.inscription)) ==
+            employers.end())
+            continue;
+        TGuiaTrabalhador line;
+        line.Bond().SetKey({entry.inscriptionType, entry.inscription, entry.pis, entry.category, entry.admission});
+        if (line.LoadProcessedByBond() || !line.MessageCode().isEmpty())
+            continue;
+        reopened.push_back(entry);
+    }
+    if (reopened.empty())
+        return;
+    try {
+        TransactionGuard transaction(global::Db());
+        for (const TRecArvore& entry : reopened)
+            tree.SetBondState(entry.inscriptionType, 2, entry.admission, entry.category, entry.pis, entry.inscription);
+        transaction.Commit();
+    } catch (const std::exception&) {
+        ShowMessageCode(kPrefix + QStringLiteral("0144"), DialogKind::Error);
+        return;
+    }
+    for (const TRecArvore& entry : reopened)
+        tree.SetEntryState(entry.node, 2);
+}
+
+bool TfrmConsultaGuiasTotal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == guideGrid_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = guideGrid_->indexAt(help->pos());
+        if (index.isValid() && index.column() == kState) {
+            QToolTip::showText(help->globalPos(), index.data().toString() == QLatin1String("S")
+                                                      ? QStringLiteral("Guia Processada")
+                                                      : QStringLiteral("Guia Validada"),
+                               guideGrid_->viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------------ filter

@@ -62,6 +62,10 @@ public:
     // Prints the marked guides (employer tab) or the statements of the
     // guide's marked workers (worker tab) through the preview.
     void Print();
+    // "Excl&uir": after "GR0430", deletes the marked guides with their
+    // workers' lines in one transaction; a processed bond of their employers
+    // left without a processed guide is closed again (state 2).
+    void Delete();
     // How the preview is run: modally by default; tests prepare it instead.
     void SetPreviewRunner(std::function<void(TQReportPreview&)> runner) { previewRunner_ = std::move(runner); }
 
@@ -82,6 +86,8 @@ private:
     void PrintGuides();
     void PrintStatements();
     void RunPreview(TQReportPreview& preview);
+    void ReopenBonds(const std::vector<std::pair<int, qint64>>& employers);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TGuideView view_ = TGuideView::Todas;
     QString fileIdentifier_;
@@ -101,6 +107,7 @@ private:
     QLabel* total_;
     QLabel* workerTotal_;
     QPushButton* print_;
+    QPushButton* delete_;
     QPushButton* close_;
     std::function<void(TQReportPreview&)> previewRunner_;
     bool switching_ = false;

@@ -2,7 +2,12 @@
 // database, its views, its worker tab and its printing through the preview;
 // the movement simulation window over a simulation's rows. Screenshots land
 // in the build folder (screenshots/guide-*.png, simulation-*.png).
+#include "db/unTDBUtils.h"
 #include "files/out/unProtocolo.h"
+#include "register/BondKey.h"
+#include "register/RegisterTree.h"
+#include "shell/SqlLiterals.h"
+#include "shell/unGlobal.h"
 #include "reports/GuideFixtures.h"
 #include "reports/paint/GuideDocument.h"
 #include "reports/paint/StatementDocument.h"
@@ -257,6 +262,61 @@ TEST_F(GuideConsultation, PrintsTheMarkedGuidesAndTheWorkersStatementsInThePrevi
     EXPECT_EQ(printed, (QStringList{QString::number(kPis), QString::number(kOtherPis)}));
     EXPECT_EQ(pages, 2);
     EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("btnImprimir"))->isEnabled());
+}
+
+TEST_F(GuideConsultation, DeletingAProcessedGuideClosesItsWorkersAgain)
+{
+    // The register: the responsible office and the guide's employer with its
+    // two workers, both processed.
+    TDBUtils& db = global::Db();
+    db.Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
+                              "IC_ESTADO_EMPRESA) VALUES (1, 99888777000166, 'ESCRITORIO CONTABIL', 'R')"));
+    db.Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
+                              "IC_ESTADO_EMPRESA) VALUES (1, ") +
+               QString::number(kCnpj) + QStringLiteral(", 'EMPRESA TESTE', 'E')"));
+    for (qint64 pis : {kPis, kOtherPis}) {
+        db.Execute(QStringLiteral("INSERT INTO QDVTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO) VALUES (") +
+                   QString::number(pis) + QStringLiteral(", 'TRABALHADOR')"));
+        db.Execute(TBondKey{1, kCnpj, pis, 1, D(2015, 3, 2)}.InsertStatement(
+            QStringLiteral("QDVTBG04_VINCULO_EMPREGATICIO"),
+            {QStringLiteral("IC_ESTADO_MOVIMENTO"), QStringLiteral("IC_VALIDACAO_VINCULO")},
+            {QStringLiteral("3"), SqlText(QStringLiteral("N"))}));
+    }
+    TArvore& tree = Arvore();
+    ASSERT_TRUE(tree.Build()) << tree.MessageCode().toStdString();
+    Pay();
+
+    TfrmConsultaGuiasTotal window;
+    ASSERT_TRUE(window.Open(TGuideView::Todas, kFile));
+    DataGrid* grid = Grid(window, "grdGuias");
+    Mark(*grid, 1);
+    auto* excluir = window.findChild<QPushButton*>(QStringLiteral("btnExcluir"));
+    ASSERT_NE(excluir, nullptr);
+    EXPECT_EQ(excluir->text(), QStringLiteral("Excl&uir"));
+
+    // "No" keeps everything.
+    ui_.Answer(results::kNo);
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    ASSERT_EQ(ui_.Messages().size(), 1);
+    EXPECT_TRUE(ui_.Messages()[0].text.contains(QStringLiteral("0430"))) << ui_.Messages()[0].text.toStdString();
+    EXPECT_EQ(grid->RowCount(), 2);
+
+    ui_.Answer(results::kYes);
+    QTest::mouseClick(excluir, Qt::LeftButton);
+    EXPECT_EQ(Column(*grid, 2), QStringList{QStringLiteral("ALFA SERVICOS S/A")});
+    EXPECT_EQ(builders::One(db, QStringLiteral("SELECT COUNT(*) FROM QDVTBG09_GUIA_INDIVIDUAL WHERE CO_BARRAS = ") +
+                                    SqlText(kTypedLine)),
+              QStringLiteral("0"));
+    for (qint64 pis : {kPis, kOtherPis}) {
+        EXPECT_EQ(builders::One(db, QStringLiteral("SELECT IC_ESTADO_MOVIMENTO FROM QDVTBG04_VINCULO_EMPREGATICIO "
+                                                   "WHERE NU_PIS = ") +
+                                        QString::number(pis)),
+                  QStringLiteral("2"));
+        ASSERT_TRUE(tree.LocateBond(1, 1, QStringLiteral("F"), D(2015, 3, 2), pis, kCnpj));
+        EXPECT_EQ(tree.Current().state, 2);
+        EXPECT_EQ(tree.Current().icon, tree_icon::kWorkerClosed);
+    }
+    tree.Clear();
 }
 
 TEST_F(GuideConsultation, FilterWindowOpensTheChosenView)
