@@ -3,6 +3,10 @@
 // kept but the findings.
 #include "../movement/MovementFixture.h"
 #include "files/out/unTArqRescisorio.h"
+#include "seal/EnvelopeFormat.h"
+#include "shell/Cp1252.h"
+
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +136,56 @@ TEST_F(TerminationGeneration, OneEmployerTwoBondsRegisteredGuidedAndSealed)
     EXPECT_EQ(Value(QStringLiteral("SELECT CO_BARRAS_ENVIO_EMPRESA FROM QDVTBG15_ENVIO_EMPRESA")), typed);
     EXPECT_EQ(Value(QStringLiteral("SELECT VR_TOTAL_RECOLHIDO FROM QDVTBG15_ENVIO_EMPRESA")).toDouble(), 1344.0);
     EXPECT_EQ(Rows(QStringLiteral("QDVTBG16_ENVIO_EMPREGADO")), 2);
+}
+
+// The file inside the envelope, byte for byte as written by hand from the
+// record layout; only the generation moment and the file identifier of the
+// header are masked, and they are checked for their form.
+TEST_F(TerminationGeneration, EnvelopeCarriesTheHandWrittenFile)
+{
+    Participating(0);
+    Participating(1);
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
+
+    const zoltseal::Inspection envelope = zoltseal::InspectEnvelope(writer.SavedFile().toStdString());
+    ASSERT_TRUE(envelope.Valid());
+    QByteArray file;
+    for (const zoltseal::InspectedFile& f : envelope.files)
+        if (f.name == "GuiaZOLT.ZK")
+            file = QByteArray::fromStdString(f.content);
+    ASSERT_FALSE(file.isEmpty());
+
+    const QByteArray generated = file.mid(318, 14);
+    const QByteArray identifier = file.mid(340, 30);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(generated), QStringLiteral("ddMMyyyyHHmmss")).isValid())
+        << generated.constData();
+    EXPECT_EQ(QString::fromLatin1(identifier), writer.FileIdentifier());
+    int sum = 0;
+    for (const char c : file.left(340))
+        sum += static_cast<unsigned char>(c);
+    EXPECT_EQ(identifier.right(13), QByteArray::number(sum % 65536).rightJustified(13, '0'));
+    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(identifier.left(17)), QStringLiteral("yyyyMMddHHmmsszzz"))
+                    .isValid())
+        << identifier.constData();
+
+    QByteArray masked = file;
+    masked.replace(318, 14, QByteArray(14, '#'));
+    masked.replace(340, 30, QByteArray(30, '#'));
+    QFile expected(QStringLiteral(ZOLT_SOURCE_DIR "/tests/data/termination-generated-one-employer-two-bonds.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(masked, expected.readAll());
+
+    QStringList tags;
+    for (const zoltseal::StampTag& tag : envelope.tags)
+        tags << QString::fromStdString(tag.name) + QLatin1Char('=') + QString::fromStdString(tag.value);
+    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.tpinscempresa=1"))) << tags.join('\n').toStdString();
+    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.inscempresa=12345678000195")));
+    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.datarecolhimento=10/12/2026")));
+    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.nra=") + writer.FileIdentifier()));
 }
 
 TEST_F(TerminationGeneration, BondThatCannotBeCalculatedLeavesOnlyItsFinding)
