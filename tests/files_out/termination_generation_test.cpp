@@ -188,6 +188,54 @@ TEST_F(TerminationGeneration, EnvelopeCarriesTheHandWrittenFile)
     EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.nra=") + writer.FileIdentifier()));
 }
 
+// One 40 record per payroll loan, one 42 record; the worker is registered
+// once.
+TEST_F(TerminationGeneration, LoanBondWithTwoContracts)
+{
+    const TBondKey key = Participating(0);
+    SetBondColumn(key, "IC_CONSIGNADO = 'S'");
+    for (const char* values : {"'00341', 'CONTRATO-1', '2026-01-10'", "'00237', 'CONTRATO-2', '2026-02-20'"})
+        Execute(QStringLiteral("INSERT INTO QDVTBG22_EMPREGADO_CNSGTRA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
+                               "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_INSTITUICAO_CNSGTRA, NU_CONTRATO, "
+                               "DT_NU_CONTRATO) VALUES (1, ") +
+                QString::number(key.employerInscription) + QStringLiteral(", ") + QString::number(key.pis) +
+                QStringLiteral(", 1, '2015-03-02', ") + QLatin1String(values) + QStringLiteral(")"));
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString() << " "
+                                           << ClosingFindings().join(';').toStdString();
+    const QStringList lines = StoredLines(writer.FileIdentifier());
+    QStringList types;
+    for (const QString& line : lines)
+        types << line.left(2);
+    ASSERT_EQ(types, (QStringList{"00", "10", "40", "40", "42", "80", "90"}));
+    EXPECT_EQ(lines[2].mid(353, 55), QStringLiteral("SN00341CONTRATO-1") + QString(30, QLatin1Char(' ')) +
+                                         QStringLiteral("10012026"));
+    EXPECT_EQ(lines[3].mid(353, 55), QStringLiteral("SN00237CONTRATO-2") + QString(30, QLatin1Char(' ')) +
+                                         QStringLiteral("20022026"));
+    EXPECT_EQ(lines[5].mid(158, 12), QStringLiteral("000002000001"));
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG16_ENVIO_EMPREGADO")), 1);
+}
+
+TEST_F(TerminationGeneration, CancelledByTheUserKeepsNothing)
+{
+    Participating(0);
+    Participating(1);
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    progress.cancelAfter = 1;
+    TArqRescisorio writer(Folder(), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_TRUE(writer.Cancelled());
+    EXPECT_TRUE(writer.Execute(progress).cancelled);
+    for (const char* table : {"QDVTBG13_ARQUIVO", "QDVTBG14_OCORRENCIA_GUIA", "QDVTBG08_GUIA_TOTALIZADORA"})
+        EXPECT_EQ(Rows(QLatin1String(table)), 0) << table;
+    EXPECT_EQ(FolderFiles(), QStringList());
+}
+
 TEST_F(TerminationGeneration, BondThatCannotBeCalculatedLeavesOnlyItsFinding)
 {
     Participating(0);
@@ -222,7 +270,9 @@ TEST_F(TerminationGeneration, ResponsibleWithoutStateRefusesTheHeader)
     EXPECT_EQ(FolderFiles(), QStringList());
 }
 
-TEST_F(TerminationGeneration, MissingFolderKeepsNoRegistryRow)
+// Saving comes before the commit: a folder that cannot take the file leaves
+// nothing of the generation in the database.
+TEST_F(TerminationGeneration, MissingFolderKeepsNothing)
 {
     Participating(0);
     global::SetPaymentDate(kOnTime);
@@ -230,7 +280,9 @@ TEST_F(TerminationGeneration, MissingFolderKeepsNoRegistryRow)
     NoProgress progress;
     TArqRescisorio writer(home_.Path(QStringLiteral("no such folder")), clock);
     EXPECT_FALSE(writer.Generate(progress));
-    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
-    EXPECT_GT(Rows(QStringLiteral("QDVTBG14_OCORRENCIA_GUIA")), 0) << "the committed lines stay";
+    for (const char* table : {"QDVTBG13_ARQUIVO", "QDVTBG14_OCORRENCIA_GUIA", "QDVTBG15_ENVIO_EMPRESA",
+                              "QDVTBG16_ENVIO_EMPREGADO", "QDVTBG08_GUIA_TOTALIZADORA", "QDVTBG09_GUIA_INDIVIDUAL"})
+        EXPECT_EQ(Rows(QLatin1String(table)), 0) << table;
+    EXPECT_FALSE(QFileInfo::exists(home_.Path(QStringLiteral("no such folder"))));
 }
 }  // namespace

@@ -915,7 +915,6 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
 bool TArqRescisorio::Build(IProgressSink& progress)
 {
     TDBUtils& db = Db();
-    TransactionGuard transaction(db);
     const QString order = QStringLiteral(" ORDER BY NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, DT_ADMISSAO_VINCULO, "
                                          "NU_CATEGORIA");
     auto rows = db.Select(QStringLiteral("SELECT NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
@@ -1021,7 +1020,6 @@ bool TArqRescisorio::Build(IProgressSink& progress)
     }
     if (!registry.CheckLines(identifier_))
         throw EAbort{};
-    transaction.Commit();
     return true;
 }
 
@@ -1090,34 +1088,35 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
 
     ClearFindings();
     progress.SetStep(progress_step::InProgress(1));
-    bool built = false;
+    // The envelope is made before the commit and the commit is the last
+    // step: a generation that stops anywhere leaves neither rows (lines,
+    // guides, registered employers and workers) nor a file behind.
     try {
-        built = Build(progress);
+        TransactionGuard transaction(db);
+        if (!Build(progress))
+            return false;
+        if (!SaveAndSeal()) {
+            if (LastResult().isEmpty())
+                SetLastResult(QStringLiteral("0524"));
+            return false;
+        }
+        TProtocolo registry;
+        if (!registry.Load(identifier_))
+            throw EAbort{};
+        registry.fileName = savedFile_;
+        if (!registry.Update())
+            throw EAbort{};
+        transaction.Commit();
+        return true;
     } catch (const EAbort&) {
-        built = false;
     } catch (const std::exception&) {
         if (LastResult().isEmpty())
             SetLastResult(QStringLiteral("0144"));
-        built = false;
     }
-    if (!built)
-        return false;
-
-    if (SaveAndSeal()) {
-        TProtocolo registry;
-        if (registry.Load(identifier_)) {
-            registry.fileName = savedFile_;
-            if (registry.Update())
-                return true;
-        }
+    if (!savedFile_.isEmpty()) {
         QFile::remove(savedFile_);
         savedFile_.clear();
     }
-    TProtocolo registry;
-    if (registry.Load(identifier_))
-        registry.Delete();
-    if (LastResult().isEmpty())
-        SetLastResult(QStringLiteral("0524"));
     return false;
 }
 
