@@ -422,4 +422,73 @@ TEST(SimulationWindow, ShowsTheEmployersAndTheWorkersOfASimulationWithTotals)
     EXPECT_EQ(Column(*workers, 1), QStringList{QStringLiteral("ANTONIO LIMA")});
 }
 
+TEST(SimulationWindow, DetailsShowEveryAmountOfTheFourPartsOfAWorker)
+{
+    TSimulationOutcome outcome;
+    outcome.result = TSimulationResult::Ready;
+    TSimulatedEmployer e;
+    e.inscriptionType = 1;
+    e.inscription = kCnpj;
+    e.name = QStringLiteral("EMPRESA TESTE LTDA");
+    e.paymentDate = D(2026, 12, 21);
+    TSimulatedWorker w = Worker(kPis, QStringLiteral("Antonio Lima"), 0);
+    w.movementDate = D(2026, 11, 30);
+    w.movementCode = QStringLiteral("I1");
+    w.previousRemuneration = 3000;
+    w.terminationRemuneration = 2500.5;
+    w.noticeAmount = 0; // no notice: part 3 has nothing and no due date
+    w.fineBase = 12345.67;
+    for (int part : {0, 1, 3}) {
+        TPartRecord& p = w.parts[static_cast<std::size_t>(part)];
+        p.deposit = 100 + part;
+        p.jam = 10.25 + part;
+        p.penalty = 5 + part;
+        p.contribution = 20 + part;
+        p.contributionPenalty = 1.5 + part;
+        p.due = D(2026, 12, 7);
+        w.total += p.Amounts();
+    }
+    e.workers = {w, Worker(kOtherPis, QStringLiteral("ZULMIRA PRADO"), 10)};
+    e.total = w.total + 10;
+    outcome.employers = {e};
+
+    TfrmSimulaMovimento window;
+    window.SetOutcome(outcome);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int shown = 0;
+    window.SetDetailsRunner([&](TfrmDetalhesRecolEmp& details) {
+        ++shown;
+        EXPECT_EQ(details.windowTitle(), QStringLiteral("Detalhes do Recolhimento por Empregado"));
+        EXPECT_EQ(details.CurrentWorker(), 0);
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral("Empresa:")),
+                  QStringLiteral("12.345.678/0001-95 - EMPRESA TESTE LTDA"));
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral("Nome:")), QStringLiteral("ANTONIO LIMA"));
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral("Movimentação:")), QStringLiteral("30/11/2026 - I1"));
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral("Categoria:")), QStringLiteral("01"));
+        EXPECT_EQ(details.ValueOf(0, QStringLiteral("Remuneração:")), QStringLiteral("3.000,00"));
+        EXPECT_EQ(details.ValueOf(1, QStringLiteral("Deposito:")), QStringLiteral("101,00"));
+        EXPECT_EQ(details.ValueOf(1, QStringLiteral("Multa Contrib. Social:")), QStringLiteral("2,50"));
+        EXPECT_EQ(details.ValueOf(2, QStringLiteral("Remuneração:")), QStringLiteral("0,00"));
+        EXPECT_EQ(details.ValueOf(2, QStringLiteral("Jam:")), QStringLiteral("0,00"));
+        EXPECT_EQ(details.ValueOf(2, QStringLiteral("Data Devida:")), QString());
+        EXPECT_EQ(details.ValueOf(3, QStringLiteral("Depósito:")), QStringLiteral("103,00"));
+        EXPECT_EQ(details.ValueOf(3, QStringLiteral("Saldo Rescisório:")), QStringLiteral("12.345,67"));
+        EXPECT_EQ(details.ValueOf(3, QStringLiteral("Data Devida:")), QStringLiteral("07/12/2026"));
+        // Deposits and JAM of the parts: 100 + 10,25 + 101 + 11,25 + 103 + 13,25.
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral(" Total do Trabalhador")), QStringLiteral("338,75"));
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral(" Total a Recolher")), QStringLiteral("430,25"));
+        details.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&details));
+        EXPECT_TRUE(details.grab().save(Screenshots() + QStringLiteral("/simulation-details.png")));
+        QTest::mouseClick(details.findChild<QPushButton*>(QStringLiteral("btnProximo")), Qt::LeftButton);
+        EXPECT_EQ(details.CurrentWorker(), 1);
+        EXPECT_EQ(details.ValueOf(-1, QStringLiteral("Nome:")), QStringLiteral("ZULMIRA PRADO"));
+        details.Next();
+        EXPECT_EQ(details.CurrentWorker(), 1);
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnDetalhes")), Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+}
+
 } // namespace
