@@ -219,6 +219,39 @@ TEST_F(TerminationGeneration, LoanBondWithTwoContracts)
     EXPECT_EQ(Rows(QStringLiteral("QDVTBG16_ENVIO_EMPREGADO")), 1);
 }
 
+// Each employer gets its block and its own guide; the envelope names the
+// employer only when there is one.
+TEST_F(TerminationGeneration, TwoEmployersTwoGuides)
+{
+    Participating(0);
+    Participating(2, kSecond);
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
+    EXPECT_EQ(writer.EmployerCount(), 2);
+    const QStringList lines = StoredLines(writer.FileIdentifier());
+    QStringList types;
+    for (const QString& line : lines)
+        types << line.left(2);
+    ASSERT_EQ(types, (QStringList{"00", "10", "40", "42", "80", "10", "40", "42", "80", "90"}));
+    EXPECT_EQ(lines[5].mid(3, 14), QString::number(kSecond));
+    EXPECT_EQ(lines[9].mid(146, 12), QStringLiteral("000002000002"));
+    EXPECT_NE(lines[1].mid(216, 44), lines[5].mid(216, 44));
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG08_GUIA_TOTALIZADORA")), 2);
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG15_ENVIO_EMPRESA WHERE CO_BARRAS_ENVIO_EMPRESA IS NOT NULL")), 2);
+
+    const zoltseal::Inspection envelope = zoltseal::InspectEnvelope(writer.SavedFile().toStdString());
+    ASSERT_TRUE(envelope.Valid());
+    QStringList tags;
+    for (const zoltseal::StampTag& tag : envelope.tags)
+        tags << QString::fromStdString(tag.name) + QLatin1Char('=') + QString::fromStdString(tag.value);
+    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.qtdempresas=2")));
+    for (const QString& tag : tags)
+        EXPECT_FALSE(tag.contains(QStringLiteral("inscempresa"))) << tag.toStdString();
+}
+
 TEST_F(TerminationGeneration, CancelledByTheUserKeepsNothing)
 {
     Participating(0);

@@ -719,7 +719,7 @@ TBondRecord TArqRescisorio::BondRecord(TVinculo& bond, double fineBase)
     return r;
 }
 
-bool TArqRescisorio::StartEmployer(TVinculo& bond)
+void TArqRescisorio::StartEmployer(TVinculo& bond)
 {
     TEmpresa employer;
     if (!employer.FindEmployer(bond.employerType, bond.employerInscription))
@@ -776,10 +776,9 @@ bool TArqRescisorio::StartEmployer(TVinculo& bond)
     sent.companyName = e.companyName;
     if (!registry.AddEmployer(identifier_, sent))
         throw EAbort{};
-    return true;
 }
 
-bool TArqRescisorio::FinishEmployer()
+void TArqRescisorio::FinishEmployer()
 {
     if (!lines_.FinishEmployer(header_.paymentDate, clock_)) {
         Finding(377, QStringLiteral("10"), nullptr, lines_.LastError());
@@ -788,7 +787,6 @@ bool TArqRescisorio::FinishEmployer()
     TGuiaEmpresa guide;
     if (!guide.ChangeBarcode(guideKey_, lines_.TypedLine(), static_cast<double>(guideCents_) / 100.0))
         throw EAbort{};
-    return true;
 }
 
 bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)

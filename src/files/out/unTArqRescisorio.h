@@ -248,11 +248,11 @@ public:
     bool Cancelled() const { return cancelled_; }
 
 private:
-    struct TCurrentEmployer;
     bool Build(IProgressSink& progress);
     bool WriteBond(TVinculo& bond, IProgressSink& progress);
-    bool StartEmployer(TVinculo& bond);
-    bool FinishEmployer();
+    // A failure aborts the generation by unwinding it.
+    void StartEmployer(TVinculo& bond);
+    void FinishEmployer();
     bool SaveAndSeal();
     void Finding(int message, const QString& recordType, TVinculo* bond, const QString& content = QString());
     rescisorio::TBondRecord BondRecord(TVinculo& bond, double fineBase);
