@@ -12,12 +12,16 @@
 #include "reports/paint/GuideDocument.h"
 #include "reports/paint/StatementDocument.h"
 #include "support/ScriptedInteraction.h"
+#include "ui/UnArvoreView.h"
 #include "ui/uConsultaGuiasTotal.h"
+#include "ui/uPrincipal.h"
 #include "ui/uQReportPreview.h"
 #include "ui/uSimulaMovimento.h"
 #include "ui/widgets/DataGrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTreeWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -489,6 +493,45 @@ TEST(SimulationWindow, DetailsShowEveryAmountOfTheFourPartsOfAWorker)
     });
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btnDetalhes")), Qt::LeftButton);
     EXPECT_EQ(shown, 1);
+}
+
+// The main window's "Simulação" runs the simulation of the selection; with
+// no movement open it says so and no simulation window follows.
+TEST(SimulationWindow, MainWindowCommandRunsTheSimulationOfTheSelection)
+{
+    TestHome home;
+    home.Connect();
+    TDBUtils& db = global::Db();
+    db.Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
+                              "IC_ESTADO_EMPRESA) VALUES (1, 99888777000166, 'ESCRITORIO CONTABIL', 'R')"));
+    db.Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
+                              "IC_ESTADO_EMPRESA) VALUES (1, ") +
+               QString::number(kCnpj) + QStringLiteral(", 'EMPRESA TESTE', 'E')"));
+    db.Execute(QStringLiteral("INSERT INTO QDVTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO) VALUES (") +
+               QString::number(kPis) + QStringLiteral(", 'ANTONIO LIMA')"));
+    db.Execute(TBondKey{1, kCnpj, kPis, 1, D(2015, 3, 2)}.InsertStatement(
+        QStringLiteral("QDVTBG04_VINCULO_EMPREGATICIO"),
+        {QStringLiteral("IC_ESTADO_MOVIMENTO"), QStringLiteral("IC_VALIDACAO_VINCULO")},
+        {QStringLiteral("1"), SqlText(QStringLiteral("N"))}));
+    global::SetPaymentDate(global::NullDate());
+    ScriptedInteraction ui;
+    {
+        TfrmPrincipal window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetCurrentTab(TTreeTab::Movement);
+        auto* tree = window.findChild<QTreeWidget*>(QStringLiteral("trvCadastro"));
+        ASSERT_NE(tree, nullptr);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QAction* simulation = window.CommandAction(Command::Simulacao);
+        ASSERT_TRUE(simulation->isEnabled());
+        simulation->trigger();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages()[0].text.contains(QStringLiteral("0062"))) << ui.Messages()[0].text.toStdString();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<TfrmSimulaMovimento*>(top), nullptr);
+    }
+    Arvore().Clear();
 }
 
 } // namespace
