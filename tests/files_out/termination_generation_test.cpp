@@ -154,10 +154,28 @@ TEST_F(TerminationGeneration, EnvelopeCarriesTheHandWrittenFile)
     const zoltseal::Inspection envelope = zoltseal::InspectEnvelope(writer.SavedFile().toStdString());
     ASSERT_TRUE(envelope.Valid());
     QByteArray file;
-    for (const zoltseal::InspectedFile& f : envelope.files)
+    QByteArray guides;
+    QStringList names;
+    for (const zoltseal::InspectedFile& f : envelope.files) {
+        names << QString::fromStdString(f.name);
         if (f.name == "GuiaZOLT.ZK")
             file = QByteArray::fromStdString(f.content);
+        if (f.name == "QDVTBG08_GUIA_TOTALIZADORA.txt")
+            guides = QByteArray::fromStdString(f.content);
+    }
+    EXPECT_EQ(names, (QStringList{"QDVTBG08_GUIA_TOTALIZADORA.txt", "GuiaZOLT.ZK"}));
     ASSERT_FALSE(file.isEmpty());
+
+    // The employer's guide as a table-file row, under its typed line.
+    QString typed;
+    ASSERT_TRUE(TypedLine(QString::fromLatin1(file.mid(535 + 216, 44)), typed));
+    EXPECT_EQ(guides.count("\r\n"), 1) << guides.constData();
+    EXPECT_TRUE(guides.startsWith("INSERT INTO QDVTBG08_GUIA_TOTALIZADORA (CO_BARRAS, NU_IDENTIFICADOR_ARQUIVO, "))
+        << guides.constData();
+    EXPECT_TRUE(guides.contains(") VALUES ('" + typed.toLatin1() + "', '" + writer.FileIdentifier().toLatin1() +
+                                "', 1, 12345678000195, 'EMPRESA TESTE'"))
+        << guides.constData();
+    EXPECT_TRUE(guides.endsWith(", 1344);\r\n")) << guides.constData();
 
     const QByteArray generated = file.mid(318, 14);
     const QByteArray identifier = file.mid(340, 30);

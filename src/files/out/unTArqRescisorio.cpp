@@ -592,6 +592,7 @@ bool TLinhasRescisorio::AddTrailer()
 #include "calc/unGuia.h"
 #include "calc/unTCalculo.h"
 #include "db/unFBUtils.h"
+#include "files/out/TableExport.h"
 #include "files/out/uEnvelopadorRVK.h"
 #include "files/out/unProtocolo.h"
 #include "register/UnRescisao.h"
@@ -1055,8 +1056,20 @@ bool TArqRescisorio::SaveAndSeal()
         info.append({QStringLiteral("tpinscempresa"), employerLine.mid(2, 1)});
         info.append({QStringLiteral("inscempresa"), employerLine.mid(3, 14)});
     }
+    // The employer guides travel beside the file, as the backup's table
+    // file of their rows.
+    const QString guides = GuidesFileName();
     const QString envelope = dir.filePath(EnvelopeFileName());
-    if (!SealFiles(dir.absolutePath(), EnvelopeFileName(), info, {RecordFileName()})) {
+    bool exported = false;
+    try {
+        exported = ExportTableRows(QStringLiteral("QDVTBG08_GUIA_TOTALIZADORA"),
+                                   QStringLiteral("NU_IDENTIFICADOR_ARQUIVO = ") + SqlText(identifier_),
+                                   dir.filePath(guides));
+    } catch (const std::exception&) {
+        exported = false;
+    }
+    if (!exported || !SealFiles(dir.absolutePath(), EnvelopeFileName(), info, {guides, RecordFileName()})) {
+        QFile::remove(dir.filePath(guides));
         QFile::remove(dir.filePath(RecordFileName()));
         QFile::remove(envelope);
         return false;

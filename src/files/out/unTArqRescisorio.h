@@ -220,6 +220,8 @@ public:
     // The record file inside the envelope and the envelope's proposed name.
     static QString RecordFileName() { return QStringLiteral("GuiaZOLT.ZK"); }
     static QString EnvelopeFileName() { return RecordFileName() + QStringLiteral("F"); }
+    // The employer guides of the file, carried beside it in the envelope.
+    static QString GuidesFileName() { return QStringLiteral("QDVTBG08_GUIA_TOTALIZADORA.txt"); }
     static constexpr int kOrigin = 3;
 
     // The folder the envelope goes to (the save question's answer, or the
