@@ -257,6 +257,10 @@ bool TfrmConsultaGuiasTotal::Reload()
         const bool protocolled = registry.Load(file) && !registry.protocolNumber.trimmed().isEmpty();
         TRelGuia listing;
         const std::vector<TGuiaListada> listed = listing.GuidesOfFile(file, employer_);
+        if (!listing.MessageCode().isEmpty()) {
+            ShowMessageCode(kPrefix + listing.MessageCode(), DialogKind::Error);
+            return false;
+        }
         if (listed.empty())
             continue;
         QStringList keys;
@@ -298,13 +302,10 @@ bool TfrmConsultaGuiasTotal::Reload()
 void TfrmConsultaGuiasTotal::FillGuides()
 {
     guideGrid_->Clear();
-    for (const GuideRow& g : guides_) {
-        const int row = guideGrid_->AppendRow({g.settlement.IsSet() ? QStringLiteral("S") : QStringLiteral("N"),
-                                               InscriptionText(g.inscriptionType, g.inscription), g.name,
-                                               DateCell(g.collection), FormatAmount(g.total), g.typedLine,
-                                               QString::number(g.inscriptionType)});
-        Q_UNUSED(row);
-    }
+    for (const GuideRow& g : guides_)
+        guideGrid_->AppendRow({g.settlement.IsSet() ? QStringLiteral("S") : QStringLiteral("N"),
+                               InscriptionText(g.inscriptionType, g.inscription), g.name, DateCell(g.collection),
+                               FormatAmount(g.total), g.typedLine, QString::number(g.inscriptionType)});
     if (guideGrid_->RowCount() > 0)
         guideGrid_->SetCurrentRow(0);
     allGuides_->setChecked(false);
