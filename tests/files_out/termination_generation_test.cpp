@@ -270,6 +270,24 @@ TEST_F(TerminationGeneration, TwoEmployersTwoGuides)
         EXPECT_FALSE(tag.contains(QStringLiteral("inscempresa"))) << tag.toStdString();
 }
 
+TEST_F(TerminationGeneration, LoanWithoutContractNumberIsAFinding)
+{
+    const TBondKey key = Participating(0);
+    SetBondColumn(key, "IC_CONSIGNADO = 'S'");
+    Execute(QStringLiteral("INSERT INTO QDVTBG22_EMPREGADO_CNSGTRA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
+                           "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_INSTITUICAO_CNSGTRA, DT_NU_CONTRATO) VALUES (1, ") +
+            QString::number(key.employerInscription) + QStringLiteral(", ") + QString::number(key.pis) +
+            QStringLiteral(", 1, '2015-03-02', '00341', '2026-01-10')"));
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0494")});
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
+    EXPECT_EQ(FolderFiles(), QStringList());
+}
+
 TEST_F(TerminationGeneration, CancelledByTheUserKeepsNothing)
 {
     Participating(0);
