@@ -93,6 +93,20 @@ TEST_F(MovementClose, RefusedWithItsFindingsAndNothingKept)
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG01_ABERTURA_RECOLHIMENTO")), QStringLiteral("1"));
 }
 
+TEST_F(MovementClose, TextSaysWhereTheEnvelopeIs)
+{
+    Participating(0);
+    ASSERT_EQ(Cli({"movement", "open", "--payment-date", "10/12/2026"}).exitCode, 0);
+    const CliRun run = Cli({"movement", "close", "--output", Output()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.constData();
+    const QString out = QString::fromUtf8(run.out);
+    EXPECT_TRUE(out.contains(QStringLiteral("Envelope: ") + QDir(Output()).filePath(QStringLiteral("GuiaZOLT.ZKF")) +
+                             QStringLiteral("\n")))
+        << run.out.constData();
+    EXPECT_TRUE(out.contains(QStringLiteral("Empregadores: 1\nVínculos: 1\n"))) << run.out.constData();
+    EXPECT_TRUE(out.contains(QStringLiteral("Total a recolher: 672,00\n"))) << run.out.constData();
+}
+
 TEST_F(MovementClose, WithoutOutputIsAUsageError)
 {
     const CliRun run = Cli({"movement", "close"});
