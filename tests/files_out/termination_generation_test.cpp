@@ -270,6 +270,24 @@ TEST_F(TerminationGeneration, TwoEmployersTwoGuides)
         EXPECT_FALSE(tag.contains(QStringLiteral("inscempresa"))) << tag.toStdString();
 }
 
+// The alimony block is laid out for "N", "P" and "V" only: any other
+// indicator refuses the worker's line, reported on the header's record type.
+TEST_F(TerminationGeneration, AlimonyIndicatorOutsideTheLayoutIsAFinding)
+{
+    const TBondKey key = Participating(0);
+    SetTerminationColumn(key, "IC_TIPO_PNSO_ALMNA = 'X'");
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0377")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT CO_REGISTRO FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 3")),
+              QStringLiteral("00"));
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
+    EXPECT_EQ(FolderFiles(), QStringList());
+}
+
 TEST_F(TerminationGeneration, LoanWithoutContractNumberIsAFinding)
 {
     const TBondKey key = Participating(0);
@@ -335,6 +353,8 @@ TEST_F(TerminationGeneration, ResponsibleWithoutStateRefusesTheHeader)
     TArqRescisorio writer(Folder(), clock);
     EXPECT_FALSE(writer.Generate(progress));
     EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0377")});
+    EXPECT_EQ(Value(QStringLiteral("SELECT CO_REGISTRO FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 3")),
+              QStringLiteral("00"));
     EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
     EXPECT_EQ(FolderFiles(), QStringList());
 }

@@ -617,6 +617,10 @@ namespace {
 // Aborts the generation: the transaction rolls back as it unwinds.
 struct EAbort {};
 
+// A line refused for its length is reported on the header's record type,
+// whatever record it was; what was wrong goes in the finding's content.
+const QString kRefusedLineRecord = QStringLiteral("00");
+
 QString KeyText(qint64 value) { return value ? QString::number(value) : QString(); }
 
 TDateTime ServerDate(TDBUtils& db)
@@ -741,7 +745,7 @@ void TArqRescisorio::StartEmployer(TVinculo& bond)
     e.fpas = employer.fpas.toLongLong();
     e.cnae = employer.activity.toLongLong();
     if (!lines_.AddEmployer(e)) {
-        Finding(377, QStringLiteral("10"), &bond, lines_.LastError());
+        Finding(377, kRefusedLineRecord, &bond, lines_.LastError());
         throw EAbort{};
     }
 
@@ -782,7 +786,7 @@ void TArqRescisorio::StartEmployer(TVinculo& bond)
 void TArqRescisorio::FinishEmployer()
 {
     if (!lines_.FinishEmployer(header_.paymentDate, clock_)) {
-        Finding(377, QStringLiteral("10"), nullptr, lines_.LastError());
+        Finding(377, kRefusedLineRecord, nullptr, lines_.LastError());
         throw EAbort{};
     }
     TGuiaEmpresa guide;
@@ -849,7 +853,7 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
             record.contractDate = contractDate;
         }
         if (!lines_.AddBond(record)) {
-            Finding(377, QStringLiteral("40"), &bond, lines_.LastError());
+            Finding(377, kRefusedLineRecord, &bond, lines_.LastError());
             return false;
         }
         if (first) {
@@ -882,7 +886,7 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
         deposits[p * 5 + 4] = part.contributionPenalty;
     }
     if (!lines_.AddDeposits(record, deposits)) {
-        Finding(377, QStringLiteral("42"), &bond, lines_.LastError());
+        Finding(377, kRefusedLineRecord, &bond, lines_.LastError());
         return false;
     }
     TGuiaTrabalhador line;
@@ -904,7 +908,7 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
         if (items.empty())
             break;
         if (!lines_.AddComplements(record, kind, items)) {
-            Finding(377, QStringLiteral("4") + QString::number(3 + kind), &bond, lines_.LastError());
+            Finding(377, kRefusedLineRecord, &bond, lines_.LastError());
             return false;
         }
     }
@@ -945,12 +949,12 @@ bool TArqRescisorio::Build(IProgressSink& progress)
 
     const QString start = HeaderStart(header_);
     if (start.isEmpty()) {
-        Finding(377, QStringLiteral("00"), nullptr, header_.state);
+        Finding(377, kRefusedLineRecord, nullptr, header_.state);
         throw EAbort{};
     }
     identifier_ = MakeFileIdentifier(start);
     if (!lines_.AddHeader(header_, identifier_)) {
-        Finding(377, QStringLiteral("00"), nullptr, lines_.LastError());
+        Finding(377, kRefusedLineRecord, nullptr, lines_.LastError());
         throw EAbort{};
     }
 
@@ -987,7 +991,7 @@ bool TArqRescisorio::Build(IProgressSink& progress)
     if (currentType >= 0)
         FinishEmployer();
     if (!lines_.AddTrailer()) {
-        Finding(377, QStringLiteral("90"), nullptr, lines_.LastError());
+        Finding(377, kRefusedLineRecord, nullptr, lines_.LastError());
         throw EAbort{};
     }
 
