@@ -288,6 +288,24 @@ TEST_F(TerminationGeneration, AlimonyIndicatorOutsideTheLayoutIsAFinding)
     EXPECT_EQ(FolderFiles(), QStringList());
 }
 
+// A fine base below the category's minimum termination balance at the
+// termination date is refused.
+TEST_F(TerminationGeneration, FineBaseBelowTheMinimumBalanceIsAFinding)
+{
+    Participating(0);
+    // Above the bond's fine base of 480.00.
+    Execute(QStringLiteral("UPDATE QDVTBT14_ALIQUOTA_CALCULO_DPSTO SET VR_SALDO_RESCISORIO_MINIMO = 1000 WHERE "
+                           "NU_CATEGORIA = 1 AND AA_COMPETENCIA_ALIQUOTA = 2026"));
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    EXPECT_FALSE(writer.Generate(progress));
+    EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0449")});
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 0);
+    EXPECT_EQ(FolderFiles(), QStringList());
+}
+
 TEST_F(TerminationGeneration, LoanWithoutContractNumberIsAFinding)
 {
     const TBondKey key = Participating(0);
