@@ -8,6 +8,7 @@
 #include "shell/unGlobal.h"
 #include "ui/UnArvoreView.h"
 #include "ui/ZoltIcons.h"
+#include "ui/uConsultaGuiasTotal.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uSimulaMovimento.h"
 
@@ -185,6 +186,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     handlers_[Index(Command::Ajuda)] = [] {};
     handlers_[Index(Command::SiteMolvi)] = [this] { OpenBankSite(); };
     handlers_[Index(Command::Sobre)] = [this] { ShowAbout(); };
+    handlers_[Index(Command::GuiasPorGuia)] = [this] { TfrmFiltroGuia(this).exec(); };
     handlers_[Index(Command::Simulacao)] = [this] {
         // The run shows its own message when there is nothing to show.
         const TSimulationOutcome outcome = TMovementSimulation().Run(tree_->CurrentNode());

@@ -284,16 +284,17 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_EQ(reports.size(), 8);
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
-    // Nothing is plugged in yet but the window's own commands: the others
-    // are there, disabled, whatever is selected.
+    // Nothing is plugged in yet but the window's own commands and the guide
+    // consultation: the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
     for (QAction* action : window.findChildren<QAction*>())
         if (action->objectName().startsWith(QStringLiteral("act")) && action->isEnabled() && action->isVisible())
             enabled << action->objectName();
     enabled.sort();
-    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actSair"),
-                                    QStringLiteral("actSiteMolvi"), QStringLiteral("actSobre")}));
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actGuiasPorGuia"),
+                                    QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
+                                    QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing.
     EXPECT_EQ(EnabledToolButtons(), (QStringList{QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
@@ -638,6 +639,20 @@ TEST_F(MainWindow, AboutBoxShowsTheVersionWithTheWindowDisabled)
     EXPECT_TRUE(details.contains(window.VersionText().trimmed())) << details.toStdString();
     EXPECT_FALSE(treeEnabled);
     EXPECT_TRUE(Tree()->isEnabled());
+}
+
+TEST_F(MainWindow, GuideConsultationCommandOpensTheGuideFilter)
+{
+    Open();
+    QString opened;
+    QTimer::singleShot(50, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        dialog->close();
+    });
+    Action("actGuiasPorGuia")->trigger();
+    EXPECT_EQ(opened, QStringLiteral("TfrmFiltroGuia"));
 }
 
 TEST_F(MainWindow, ExitRemovesTheScratchFolder)
