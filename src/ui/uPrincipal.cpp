@@ -1,5 +1,6 @@
 #include "ui/uPrincipal.h"
 
+#include "files/out/ProtocolReceipt.h"
 #include "shell/Dates.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
@@ -16,6 +17,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -187,6 +189,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     handlers_[Index(Command::SiteMolvi)] = [this] { OpenBankSite(); };
     handlers_[Index(Command::Sobre)] = [this] { ShowAbout(); };
     handlers_[Index(Command::GuiasPorGuia)] = [this] { TfrmFiltroGuia(this).exec(); };
+    handlers_[Index(Command::GuiasPorProtocolo)] = [this] {
+        AttachReceipt(QFileDialog::getOpenFileName(this, QStringLiteral("Selecione o arquivo de Protocolo"),
+                                                   ProgramFolder(), QStringLiteral("Arquivo de Protocolo (*.xml)")));
+    };
     handlers_[Index(Command::Simulacao)] = [this] {
         // The run shows its own message when there is nothing to show.
         const TSimulationOutcome outcome = TMovementSimulation().Run(tree_->CurrentNode());
@@ -777,6 +783,26 @@ void TfrmPrincipal::Sair()
         QDir(temp).removeRecursively();
     startup::CloseDatabase();
     close();
+}
+
+void TfrmPrincipal::AttachReceipt(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const TReceiptResult r = AttachProtocolReceipt(path);
+    if (r.outcome == TReceiptOutcome::Refused) {
+        ShowMessageCode(QStringLiteral("FE") + r.messageCode, DialogKind::Error);
+        return;
+    }
+    if (r.outcome == TReceiptOutcome::NoFile)
+        return;
+    // The receipt names a transmitted file: its guides as the bank validated them.
+    TfrmConsultaGuiasTotal consultation(this);
+    if (!consultation.Open(TGuideView::Informativas, r.identifier)) {
+        ShowMessageCode(QStringLiteral("FE0087"), DialogKind::Information);
+        return;
+    }
+    consultation.exec();
 }
 
 void TfrmPrincipal::OpenBankSite()

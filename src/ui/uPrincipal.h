@@ -96,6 +96,9 @@ public:
     // then selects its first node (after a restore, an index import, a
     // balance confirmation).
     void ReloadTree();
+    // "Por &Protocolo" once the file is chosen: attaches the bank's receipt
+    // and shows the file's validated guides (an empty path does nothing).
+    void AttachReceipt(const QString& path);
     // The search result's node: the employer (pis 0) or the bond; selected and
     // expanded when it is in the tree.
     bool SelectLocated(int inscriptionType, qint64 inscription, qint64 pis, int category, TDateTime admission);

@@ -285,7 +285,7 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
     // Nothing is plugged in yet but the window's own commands and the guide
-    // consultation: the others are there, disabled, whatever is selected.
+    // consultations: the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
     for (QAction* action : window.findChildren<QAction*>())
@@ -293,8 +293,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
             enabled << action->objectName();
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actGuiasPorGuia"),
-                                    QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
-                                    QStringLiteral("actSobre")}));
+                                    QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actSair"),
+                                    QStringLiteral("actSiteMolvi"), QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing.
     EXPECT_EQ(EnabledToolButtons(), (QStringList{QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
@@ -653,6 +653,19 @@ TEST_F(MainWindow, GuideConsultationCommandOpensTheGuideFilter)
     });
     Action("actGuiasPorGuia")->trigger();
     EXPECT_EQ(opened, QStringLiteral("TfrmFiltroGuia"));
+}
+
+TEST_F(MainWindow, ProtocolReceiptIsAttachedOrRefusedWithItsMessage)
+{
+    TfrmPrincipal& window = Open();
+    ScriptedInteraction ui;
+    window.AttachReceipt(QString());  // the dialog was cancelled
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    home_.WriteFile(QStringLiteral("recibo.xml"), "isto não é um recibo");
+    window.AttachReceipt(home_.Path(QStringLiteral("recibo.xml")));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages()[0].text.startsWith(QStringLiteral("FE0385 - "))) << ui.Messages()[0].text.toStdString();
+    EXPECT_TRUE(Action("actGuiasPorProtocolo")->isEnabled());
 }
 
 TEST_F(MainWindow, ExitRemovesTheScratchFolder)
