@@ -4,14 +4,19 @@
 // a real envelope with one member corrupted.
 #include "files/out/uEnvelopadorRVK.h"
 #include "seal/EnvelopeFormat.h"
+#include "seal/SealSigner.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <zip.h>
@@ -244,6 +249,25 @@ QByteArray CraftedZip(const std::vector<CraftedMember>& members)
     return out;
 }
 
+// Every entry of a folder, hidden ones included, sorted; empty when the
+// folder does not exist.
+QStringList EverythingIn(const QString& folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next().mid(folder.size() + 1);
+    names.sort();
+    return names;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(EnvelopeTool, HelpAndUsageErrors)
@@ -267,6 +291,62 @@ TEST(EnvelopeTool, HelpAndUsageErrors)
         EXPECT_EQ(run.exitCode, 2) << Std(arguments.join(' '));
         EXPECT_TRUE(run.out.isEmpty()) << Std(arguments.join(' '));
         EXPECT_TRUE(run.err.contains("uso: zolt-envelope inspect ARQUIVO")) << run.err.toStdString();
+    }
+}
+
+TEST(EnvelopeTool, ExtractHelpAndUsageErrors)
+{
+    for (const QStringList& help : {QStringList{QStringLiteral("extract"), QStringLiteral("--help")},
+                                    QStringList{QStringLiteral("--help")}}) {
+        const ToolRun run = RunTool(help);
+        EXPECT_EQ(run.exitCode, 0) << Std(help.join(' '));
+        EXPECT_TRUE(run.out.contains("zolt-envelope extract ARQUIVO PASTA")) << run.out.toStdString();
+    }
+    TestHome home;
+    const QStringList wrong[] = {
+        {QStringLiteral("extract")},
+        {QStringLiteral("extract"), home.Path(QStringLiteral("a.zk"))},
+        {QStringLiteral("extract"), home.Path(QStringLiteral("a.zk")), home.Path(QStringLiteral("saida")),
+         QStringLiteral("mais")},
+    };
+    for (const QStringList& arguments : wrong) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_TRUE(run.finishedNormally) << Std(arguments.join(' '));
+        EXPECT_EQ(run.exitCode, 2) << Std(arguments.join(' '));
+        EXPECT_TRUE(run.out.isEmpty()) << Std(arguments.join(' '));
+        EXPECT_TRUE(run.err.contains("uso: zolt-envelope inspect ARQUIVO")) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.Path(QStringLiteral("saida"))));
+}
+
+// A validly signed envelope whose file names, as the manifest lists and signs
+// them, point outside the folder: nothing of it is written, anywhere.
+TEST(EnvelopeTool, ExtractRefusesNamesThatLeaveTheFolder)
+{
+    TestHome home;
+    std::string problem;
+    zoltseal::SignerSource source;
+    source.path = Std(home.Path(QStringLiteral("zolt-selo.pem")));
+    const std::optional<zoltseal::Signer> signer = zoltseal::LoadSigner(source, problem);
+    ASSERT_TRUE(signer.has_value()) << problem;
+    QDir().mkpath(home.Path(QStringLiteral("fora/saida")));
+    const QString out = home.Path(QStringLiteral("fora/saida"));
+    for (const char* badName : {"../x", "sub/x", "..", "x\\..\\..\\y"}) {
+        const std::string envelope = Std(home.Path(QStringLiteral("nomes.zk")));
+        std::remove(envelope.c_str());
+        ASSERT_EQ(zoltseal::WriteEnvelope(envelope, {{"a.txt", "antes\n"}, {badName, "fora\n"}},
+                                          {{"RVKStamp.envelope.requiredlevel", 0, "2"}}, &*signer, true, problem),
+                  zoltseal::WriteOutcome::Written)
+            << problem;
+        const zoltseal::Inspection inspection = zoltseal::InspectEnvelope(envelope);
+        ASSERT_TRUE(inspection.Valid()) << badName << ": the refusal is the extraction's own";
+
+        const ToolRun run = RunTool({QStringLiteral("extract"), QString::fromStdString(envelope), out});
+        EXPECT_TRUE(run.finishedNormally) << badName;
+        EXPECT_EQ(run.exitCode, 1) << badName << "\n" << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains("not a plain name")) << badName << "\n" << run.err.toStdString();
+        EXPECT_EQ(EverythingIn(out), QStringList()) << badName;
+        EXPECT_EQ(EverythingIn(home.Path(QStringLiteral("fora"))), QStringList{QStringLiteral("saida")}) << badName;
     }
 }
 
@@ -485,6 +565,68 @@ TEST_F(ToolOnARealEnvelope, OneCorruptedMemberIsDamageNotAnotherFile)
     ExpectOwnLines(run, "Assinatura: inválida");
     EXPECT_TRUE(run.out.contains("Problema: member damaged: conteudo/GuiaZOLT.ZK")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("Selo: RVKStamp.envelope.requiredlevel [0] = 2")) << run.out.toStdString();
+}
+
+TEST_F(ToolOnARealEnvelope, ExtractWritesTheSealedFilesByteForByte)
+{
+    const QString out = home_.Path(QStringLiteral("saida"));
+    const ToolRun run = RunTool({QStringLiteral("extract"), Envelope(), out}, kToolMemory);
+    EXPECT_TRUE(run.finishedNormally) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(EverythingIn(out), QStringList({kControlName, QStringLiteral("GuiaZOLT.ZK")}))
+        << "the files and nothing else: no temporary name is left";
+    EXPECT_EQ(ReadBytes(out + QLatin1Char('/') + kControlName), QByteArray("00 CABECALHO\r\n90 RODAPE\r\n"));
+    EXPECT_EQ(ReadBytes(out + QStringLiteral("/GuiaZOLT.ZK")), QByteArray("00 GUIA\r\n90 RODAPE\r\n"));
+    EXPECT_TRUE(run.out.contains("Extraído: GuiaZOLT.ZK (20 bytes)")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Extraído: GUIA\\u009b31m.ZK (25 bytes)")) << run.out.toStdString();
+
+    // A second extraction finds the files there and replaces none of them.
+    home_.WriteFile(QStringLiteral("saida/GuiaZOLT.ZK"), "meu arquivo");
+    QFile::remove(out + QLatin1Char('/') + kControlName);
+    const ToolRun again = RunTool({QStringLiteral("extract"), Envelope(), out}, kToolMemory);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains("already exists")) << again.err.toStdString();
+    EXPECT_EQ(EverythingIn(out), QStringList{QStringLiteral("GuiaZOLT.ZK")});
+    EXPECT_EQ(ReadBytes(out + QStringLiteral("/GuiaZOLT.ZK")), QByteArray("meu arquivo"));
+}
+
+TEST_F(ToolOnARealEnvelope, ATamperedEnvelopeExtractsNothing)
+{
+    const QByteArray original = EnvelopeBytes();
+    // One byte of a file's deflated data; and the manifest's text, stored as
+    // libzip stores a small member, with one digit of a digest changed.
+    QByteArray corrupted = original;
+    const QByteArray name = "conteudo/GuiaZOLT.ZK";
+    const qsizetype nameAt = corrupted.indexOf(name);
+    ASSERT_GE(nameAt, 30);
+    const auto extra = static_cast<unsigned char>(corrupted[nameAt - 2])
+                       | static_cast<unsigned char>(corrupted[nameAt - 1]) << 8;
+    corrupted[nameAt + name.size() + extra] = '\xFF';
+    // A file left out of the archive altogether: the envelope lists, and
+    // signs, what is no longer there.
+    QByteArray unsigned_ = original;
+    const qsizetype signatureAt = unsigned_.indexOf("assinatura.p7s");
+    ASSERT_GE(signatureAt, 0);
+    unsigned_.replace(signatureAt, 14, "assinatura.xxx");
+
+    for (const auto& [what, bytes] : {std::pair<const char*, QByteArray>{"a corrupted member", corrupted},
+                                      {"a missing signature", unsigned_},
+                                      {"half the file", original.left(original.size() / 2)}}) {
+        home_.WriteFile(QStringLiteral("Arquivos/envelope.zk"), bytes);
+        ASSERT_FALSE(zoltseal::InspectEnvelope(Std(Envelope())).Valid()) << what;
+        const QString out = home_.Path(QStringLiteral("saida"));
+        QDir().mkpath(out);
+        const ToolRun run = RunTool({QStringLiteral("extract"), Envelope(), out}, kToolMemory);
+        EXPECT_TRUE(run.finishedNormally) << what;
+        EXPECT_EQ(run.exitCode, 1) << what << "\n" << run.out.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << what;
+        EXPECT_TRUE(run.err.contains("not extracted")) << what << "\n" << run.err.toStdString();
+        EXPECT_EQ(EverythingIn(out), QStringList()) << what;
+        // Nor does it make the folder it was given.
+        const QString absent = home_.Path(QStringLiteral("nova"));
+        EXPECT_EQ(RunTool({QStringLiteral("extract"), Envelope(), absent}, kToolMemory).exitCode, 1) << what;
+        EXPECT_FALSE(QFileInfo::exists(absent)) << what;
+    }
 }
 
 }  // namespace
