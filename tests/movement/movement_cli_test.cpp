@@ -158,7 +158,7 @@ TEST_F(MovementCli, UsageErrorsRefusalsAndAMissingDatabase)
     home_.Disconnect();
     const QStringList usage[] = {
         {QStringLiteral("movement")},
-        {QStringLiteral("movement"), QStringLiteral("close"), QStringLiteral("--output"), QStringLiteral("/tmp")},
+        {QStringLiteral("movement"), QStringLiteral("close")},  // where to save is not optional
         {QStringLiteral("movement"), QStringLiteral("open")},
         {QStringLiteral("movement"), QStringLiteral("open"), QStringLiteral("--payment-date"),
          QStringLiteral("2026-12-10")},
