@@ -341,6 +341,34 @@ TEST_F(TerminationGeneration, CancelledByTheUserKeepsNothing)
     EXPECT_EQ(FolderFiles(), QStringList());
 }
 
+TEST_F(TerminationGeneration, WorkBeforeTheCommitLandsWithTheFileOrNotAtAll)
+{
+    const TBondKey first = Participating(0);
+    global::SetPaymentDate(kOnTime);
+    FixedClock clock;
+    NoProgress progress;
+    {
+        // The bonds' closing fails: the file, its rows and the state change go together.
+        TArqRescisorio writer(Folder(), clock);
+        writer.SetBeforeCommit([&] {
+            global::Db().Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2"));
+            throw Exception(QStringLiteral("falha ao fechar os vínculos"));
+        });
+        EXPECT_FALSE(writer.Generate(progress));
+        for (const char* table : {"QDVTBG13_ARQUIVO", "QDVTBG14_OCORRENCIA_GUIA", "QDVTBG08_GUIA_TOTALIZADORA"})
+            EXPECT_EQ(Rows(QLatin1String(table)), 0) << table;
+        EXPECT_EQ(FolderFiles(), QStringList());
+        EXPECT_EQ(State(first), 1);
+    }
+    TArqRescisorio writer(Folder(), clock);
+    writer.SetBeforeCommit([] {
+        global::Db().Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2"));
+    });
+    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 1);
+    EXPECT_EQ(State(first), 2);
+}
+
 TEST_F(TerminationGeneration, BondThatCannotBeCalculatedLeavesOnlyItsFinding)
 {
     Participating(0);

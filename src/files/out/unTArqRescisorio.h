@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 // The termination file: what the employer sends the bank to collect the
@@ -236,6 +237,12 @@ public:
     bool Generate(IProgressSink& progress);
     // Generate as a long operation.
     TOperationOutcome Execute(IProgressSink& progress);
+    // Database work that must land with the file or not at all (the bonds
+    // the file carries become closed, the movement ends): run inside the
+    // generation's transaction, after the file is registered and enveloped,
+    // right before the commit. An exception from it rolls the whole
+    // generation back.
+    void SetBeforeCommit(std::function<void()> work) { beforeCommit_ = std::move(work); }
 
     const QString& FileIdentifier() const { return identifier_; }
     // Folder and name of the envelope saved.
@@ -265,6 +272,7 @@ private:
     rescisorio::THeader header_;
     QString identifier_;
     QString savedFile_;
+    std::function<void()> beforeCommit_;
     QString employerName_;
     QString guideKey_;
     qint64 guideCents_ = 0;

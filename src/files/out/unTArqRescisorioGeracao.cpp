@@ -536,6 +536,8 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
         registry.fileName = savedFile_;
         if (!registry.Update())
             throw EAbort{};
+        if (beforeCommit_)
+            beforeCommit_();
         transaction.Commit();
         return true;
     } catch (const EAbort&) {

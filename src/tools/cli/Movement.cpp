@@ -515,6 +515,16 @@ int RunClose(const QStringList& arguments)
 
         TTextProgressSink progress(options.IsSet(json) ? stderr : stdout);
         TArqRescisorio writer(options.Value(output));
+        // The bonds the file carries are closed and the movement ends in the
+        // generation's own transaction: a stop between the two would leave a
+        // registered file with its bonds still marked.
+        TArvore& tree = Arvore();
+        writer.SetBeforeCommit([&writer, &tree] {
+            for (const TBondKey& key : writer.Bonds())
+                tree.SetBondState(key.employerType, 2, key.admission, key.category, key.pis,
+                                  key.employerInscription);
+            tree.ClearOpenMovement();
+        });
         const bool written = writer.Generate(progress);
         if (!written) {
             QString text;
@@ -529,16 +539,6 @@ int RunClose(const QStringList& arguments)
             return cli::kFailed;
         }
 
-        // The bonds the file carries are closed and the movement ends.
-        TArvore& tree = Arvore();
-        {
-            TransactionGuard transaction(global::Db());
-            for (const TBondKey& key : writer.Bonds())
-                tree.SetBondState(key.employerType, 2, key.admission, key.category, key.pis,
-                                  key.employerInscription);
-            tree.ClearOpenMovement();
-            transaction.Commit();
-        }
         const double total = static_cast<double>(writer.TotalCents()) / 100.0;
         if (options.IsSet(json))
             cli::PrintJson(QJsonObject{{QStringLiteral("closed"), true},
