@@ -8,6 +8,7 @@
 #include "shell/UserInteraction.h"
 #include "shell/unGlobal.h"
 #include "ui/UnArvoreView.h"
+#include "ui/uAbreMovimento.h"
 #include "ui/ZoltIcons.h"
 #include "ui/uConsultaGuiasTotal.h"
 #include "ui/uFramePadrao.h"
@@ -406,6 +407,13 @@ void TfrmPrincipal::BuildLayout()
         frame->SetButtonBarVisible(false);
         SetFrame(p.slot, frame);
     }
+    auto* movementFrame = new TfrmAbreMovimento();
+    connect(movementFrame, &TfrmAbreMovimento::simulationRequested, this,
+            [this] {
+                if (handlers_[Index(Command::Simulacao)])
+                    handlers_[Index(Command::Simulacao)]();
+            });
+    SetFrame(TTreeFrame::Movement, movementFrame);
     right_->setCurrentWidget(emptyFrame_);
 
     splitter_->addWidget(left);
