@@ -1,5 +1,6 @@
 #include "ui/uConsultaGuiasTotal.h"
 
+#include "ui/EmployerHeader.h"
 #include "calc/unGuia.h"
 #include "files/out/unProtocolo.h"
 #include "register/UnRescisao.h"
@@ -140,19 +141,7 @@ TfrmConsultaGuiasTotal::TfrmConsultaGuiasTotal(QWidget* parent) : QDialog(parent
     // Worker tab.
     auto* workerPage = new QWidget(tabs_);
     workerPage->setObjectName(QStringLiteral("tabTrabalhador"));
-    inscription_ = new QLineEdit(workerPage);
-    inscription_->setObjectName(QStringLiteral("edtInscricao"));
-    inscription_->setReadOnly(true);
-    inscription_->setMinimumWidth(inscription_->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-000")));
-    inscription_->setMaximumWidth(inscription_->minimumWidth());
-    name_ = new QLineEdit(workerPage);
-    name_->setObjectName(QStringLiteral("edtRazaoSocial"));
-    name_->setReadOnly(true);
-    auto* head = new QHBoxLayout;
-    head->addWidget(new QLabel(QStringLiteral("Inscrição"), workerPage));
-    head->addWidget(inscription_);
-    head->addWidget(new QLabel(QStringLiteral("Razão Social"), workerPage));
-    head->addWidget(name_, 1);
+    QHBoxLayout* head = EmployerHeader(workerPage, inscription_, name_);
     workerGrid_ = new DataGrid(workerPage);
     workerGrid_->setObjectName(QStringLiteral("grdTrabalhadores"));
     workerGrid_->SetMultiSelection(true);
