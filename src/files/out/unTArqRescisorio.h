@@ -243,6 +243,9 @@ public:
     // right before the commit. An exception from it rolls the whole
     // generation back.
     void SetBeforeCommit(std::function<void()> work) { beforeCommit_ = std::move(work); }
+    // The envelope's name in the folder (the name the user chose in the save
+    // dialog); EnvelopeFileName() unless set.
+    void SetEnvelopeName(QString name) { envelopeName_ = std::move(name); }
 
     const QString& FileIdentifier() const { return identifier_; }
     // Folder and name of the envelope saved.
@@ -272,6 +275,7 @@ private:
     rescisorio::THeader header_;
     QString identifier_;
     QString savedFile_;
+    QString envelopeName_ = EnvelopeFileName();
     std::function<void()> beforeCommit_;
     QString employerName_;
     QString guideKey_;

@@ -478,7 +478,7 @@ bool TArqRescisorio::SaveAndSeal()
     // The employer guides travel beside the file, as the backup's table
     // file of their rows.
     const QString guides = GuidesFileName();
-    const QString envelope = dir.filePath(EnvelopeFileName());
+    const QString envelope = dir.filePath(envelopeName_);
     bool exported = false;
     try {
         exported = ExportTableRows(QStringLiteral("QDVTBG08_GUIA_TOTALIZADORA"),
@@ -487,7 +487,7 @@ bool TArqRescisorio::SaveAndSeal()
     } catch (const std::exception&) {
         exported = false;
     }
-    if (!exported || !SealFiles(dir.absolutePath(), EnvelopeFileName(), info, {guides, RecordFileName()})) {
+    if (!exported || !SealFiles(dir.absolutePath(), envelopeName_, info, {guides, RecordFileName()})) {
         QFile::remove(dir.filePath(guides));
         QFile::remove(dir.filePath(RecordFileName()));
         QFile::remove(envelope);
