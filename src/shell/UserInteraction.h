@@ -38,6 +38,19 @@ public:
     virtual int MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton) = 0;
     // A system message box with no owner window.
     virtual void SystemMessageBox(const QString& text, const QString& caption, DialogKind icon) = 0;
+    // A save dialog opened in a folder with a proposed file name; filter is
+    // "description|pattern" ("Arquivo Rescisório|*.ZKF"). Returns the chosen
+    // path, or an empty text when the user did not save. Where nobody can
+    // answer (no windows), nothing is saved.
+    virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                                 const QString& filter)
+    {
+        (void)caption;
+        (void)folder;
+        (void)proposedName;
+        (void)filter;
+        return QString();
+    }
 };
 
 // The installed implementation; without one, messages go to standard error

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -137,5 +140,31 @@ void QtInteraction::SystemMessageBox(const QString& text, const QString& caption
         CentreOnScreen(&box);
         box.exec();
         return 0;
+    });
+}
+
+QString QtInteraction::DialogFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                       QStringLiteral(")");
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString QtInteraction::SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                                    const QString& filter)
+{
+    return OnInterfaceThread([&] {
+        const QString qtFilter = DialogFilter(filter);
+        QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), caption,
+                                                    QDir(folder).filePath(proposedName), qtFilter);
+        // The dialog does not add the pattern's extension to a bare name.
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty() && parts.size() > 1 &&
+            parts[1].startsWith(QStringLiteral("*.")) && !parts[1].contains(QLatin1Char(';')))
+            path += parts[1].mid(1);
+        return path;
     });
 }

@@ -1,6 +1,11 @@
 #include "ui/uPrincipal.h"
 
+#include "db/unTDBUtils.h"
 #include "files/out/ProtocolReceipt.h"
+#include "files/out/unTArqRescisorio.h"
+#include "movement/Closing.h"
+#include "movement/unMovimento.h"
+#include "shell/LongOperation.h"
 #include "shell/Dates.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
@@ -11,11 +16,14 @@
 #include "ui/uAbreMovimento.h"
 #include "ui/ZoltIcons.h"
 #include "ui/uConsultaGuiasTotal.h"
+#include "ui/uDeclaracao.h"
 #include "ui/uFramePadrao.h"
+#include "ui/uProgImporta.h"
 #include "ui/uSimulaMovimento.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -55,6 +63,47 @@ int Index(TTreeFrame slot)
 int Index(TTreeMenu menu)
 {
     return static_cast<int>(menu);
+}
+
+// A marking of every bond of an employer or of the register runs on this
+// thread inside its transaction: the window is kept painted while it goes,
+// without taking any input.
+class TPaintingSink final : public IProgressSink {
+public:
+    TPaintingSink() { painted_.start(); }
+    void SetMaximum(int) override { Paint(); }
+    void SetPosition(int) override { Paint(); }
+    void Advance() override { Paint(); }
+    void SetStatus(const QString&) override {}
+    void SetStep(int) override {}
+    bool Cancelled() const override { return false; }
+
+private:
+    void Paint()
+    {
+        if (painted_.elapsed() < 200)
+            return;
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        painted_.restart();
+    }
+    QElapsedTimer painted_;
+};
+
+// The closing inconsistency report's offer after a failed generation
+// ("FE0367"); declined, "990476".
+constexpr char kClosingReportQuestion[] = "FE0367";
+
+int ClosingFindings()
+{
+    try {
+        auto rows = global::Db().Select(QStringLiteral(
+            "SELECT COUNT(*) FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = ") +
+                                        QString::number(TArqRescisorio::kOrigin));
+        rows->First();
+        return rows->Eof() ? 0 : rows->Fields(0).AsInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 }  // namespace
@@ -202,6 +251,30 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         TfrmSimulaMovimento window(this);
         window.SetOutcome(outcome);
         window.exec();
+    };
+
+    // The movement's participation commands act on the selected node: the
+    // root stands for every bond of the register.
+    handlers_[Index(Command::MarcarParticipacao)] = [this] {
+        RunMovement([this] {
+            TPaintingSink painting;
+            TMovimento(Arvore()).Mark(tree_->CurrentNode(), &painting);
+        });
+    };
+    handlers_[Index(Command::MarcarTodos)] = [this] {
+        RunMovement([] {
+            TPaintingSink painting;
+            TMovimento(Arvore()).MarkAll(&painting);
+        });
+    };
+    handlers_[Index(Command::DesmarcarParticipacao)] = [this] {
+        RunMovement([this] { TMovimento(Arvore()).Unmark(tree_->CurrentNode()); });
+    };
+    handlers_[Index(Command::DesmarcarTodos)] = [this] {
+        RunMovement([] { TMovimento(Arvore()).UnmarkAll(); });
+    };
+    handlers_[Index(Command::RetirarFechamento)] = [this] {
+        RunMovement([this] { TMovimento(Arvore()).Withdraw(tree_->CurrentNode()); });
     };
 
     BuildCommands();
@@ -413,6 +486,7 @@ void TfrmPrincipal::BuildLayout()
                 if (handlers_[Index(Command::Simulacao)])
                     handlers_[Index(Command::Simulacao)]();
             });
+    connect(movementFrame, &TfrmAbreMovimento::closingRequested, this, [this] { Fechamento(); });
     SetFrame(TTreeFrame::Movement, movementFrame);
     right_->setCurrentWidget(emptyFrame_);
 
@@ -766,6 +840,102 @@ TfrmPrincipal::DialogScope::~DialogScope()
     }
     window_.SetNavigationEnabled(true);
     window_.tree_->setFocus();
+}
+
+// ---- the movement -----------------------------------------------------------
+
+void TfrmPrincipal::RunMovement(const std::function<void()>& command)
+{
+    // The movement asks and tells the user itself; a request for the closing
+    // inconsistency report has nothing more to do here.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        command();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        ShowSelection();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    ShowSelection();
+}
+
+QString TfrmPrincipal::EnvelopeFolder()
+{
+    return ProgramPath(QStringLiteral("Arquivos/Guia Rescisoria"));
+}
+
+bool TfrmPrincipal::Fechamento()
+{
+    TFramePadrao* frame = Frame(TTreeFrame::Movement);
+    // The bonds left out by the rules are unmarked by now and the user has
+    // been told; the tree shows it.
+    const TMovementOutcome recheck = TMovimento(Arvore()).RecheckForClosing();
+    if (!recheck.done) {
+        ShowSelection();
+        return false;
+    }
+    if (ShowMessageCode(QStringLiteral("990404"), DialogKind::Confirmation, 0, QString(), buttons::kBitNo,
+                        buttons::kYesNo) != results::kYes)
+        return false;
+
+    QString path;
+    {
+        DialogScope scope(*this);
+        if (!TfrmDeclaracao::Declare(this))
+            return false;
+        // The save dialog cannot be shown from the generation's thread: the
+        // place is chosen before it starts.
+        const QString folder = EnvelopeFolder();
+        QDir().mkpath(folder);
+        path = Interaction().SaveFileName(QStringLiteral("Salvar Arquivo Rescisório"), folder,
+                                          TArqRescisorio::EnvelopeFileName(),
+                                          QStringLiteral("Arquivo Rescisório|*.ZKF"));
+    }
+    if (path.trimmed().isEmpty())
+        return false;
+
+    const QFileInfo chosen(path);
+    TArqRescisorio writer(chosen.absolutePath());
+    writer.SetEnvelopeName(chosen.fileName());
+    CloseOnCommit(writer, Arvore());
+    TFunctionOperation operation([&writer](IProgressSink& progress) { return writer.Execute(progress); });
+    bool generated = false;
+    {
+        DialogScope scope(*this);
+        if (frame)
+            frame->setEnabled(false);
+        TfrmProgImporta progress(6, QStringLiteral("Geração de arquivo ZOLT"), chosen.fileName(),
+                                 {QStringLiteral("Calculando ZOLT")}, operation, this);
+        progress.setFixedHeight(160);
+        progress.SetOutcomeHandler([this, &generated](const TOperationOutcome& outcome) {
+            generated = outcome.success;
+            ClosingEnded(outcome.success, outcome.cancelled);
+        });
+        progress.exec();
+        if (frame)
+            frame->setEnabled(true);
+    }
+    if (generated)
+        MarkClosedInTree(writer, Arvore());
+    ShowSelection();
+    return generated;
+}
+
+void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
+{
+    if (success) {
+        ShowMessageCode(QStringLiteral("990245"), DialogKind::Information);
+        return;
+    }
+    // The bonds stay marked and the movement open: the date cleared just
+    // before a commit that did not land is read back.
+    global::LoadPaymentDate();
+    if (cancelled || ClosingFindings() == 0)
+        return;
+    if (ShowMessageCode(QString::fromLatin1(kClosingReportQuestion), DialogKind::Confirmation, 0, QString(),
+                        buttons::kBitYes, buttons::kYesNo) != results::kYes)
+        ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
 }
 
 // ---- the window's own commands ---------------------------------------------

@@ -114,6 +114,15 @@ public:
     // The system version read at creation, for the about box.
     const QString& VersionText() const { return version_; }
 
+    // "Fec&hamento" of the movement frame: the participating bonds checked
+    // again, the user's confirmation, the work-booklet declaration and where
+    // to save; then the termination file is generated in the progress window
+    // and, when it is, the bonds it carries are closed and the movement ends.
+    // True when the file was generated.
+    bool Fechamento();
+    // The envelopes' folder ("Arquivos/Guia Rescisoria" beside the program).
+    static QString EnvelopeFolder();
+
     // Disables the tabs, the tree, the menus and the toolbar while a modal
     // dialog of a command is up; enables them again and gives the tree the
     // focus when it goes out of scope.
@@ -154,6 +163,12 @@ private:
     void ShowContextMenu(const QPoint& position);
     void SetNavigationEnabled(bool enabled);
     void ShowFrame(TTreeFrame slot);
+
+    // Runs a marking, unmarking or withdrawal of the movement and brings the
+    // frames and the enabling up to date with what it changed.
+    void RunMovement(const std::function<void()>& command);
+    // What the progress window does when the termination file generation ends.
+    void ClosingEnded(bool success, bool cancelled);
 
     void Sair();
     void OpenBankSite();

@@ -24,3 +24,14 @@ void ScriptedInteraction::SystemMessageBox(const QString& text, const QString& c
 {
     shown_.append({text, caption, icon, buttons::kOk, buttons::kBitOk});
 }
+
+QString ScriptedInteraction::SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                                          const QString& filter)
+{
+    saves_.append({caption, folder, proposedName, filter});
+    if (saveAnswers_.empty())
+        return QString();
+    const QString answer = saveAnswers_.front();
+    saveAnswers_.pop_front();
+    return answer;
+}

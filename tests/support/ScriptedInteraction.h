@@ -21,14 +21,36 @@ public:
     ScriptedInteraction();   // installs itself
     ~ScriptedInteraction() override;  // restores the fallback
 
+    // A save dialog asked.
+    struct SaveAsked {
+        QString caption;
+        QString folder;
+        QString proposedName;
+        QString filter;
+    };
+
     void Answer(int result) { answers_.push_back(result); }
+    // The path the next save dialog answers (empty: the user cancelled);
+    // an unscripted save dialog is cancelled.
+    void AnswerSave(const QString& path) { saveAnswers_.push_back(path); }
     const QList<Shown>& Messages() const { return shown_; }
-    void Reset() { shown_.clear(); answers_.clear(); }
+    const QList<SaveAsked>& SaveDialogs() const { return saves_; }
+    void Reset()
+    {
+        shown_.clear();
+        answers_.clear();
+        saves_.clear();
+        saveAnswers_.clear();
+    }
 
     int MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton) override;
     void SystemMessageBox(const QString& text, const QString& caption, DialogKind icon) override;
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                         const QString& filter) override;
 
 private:
     QList<Shown> shown_;
     std::deque<int> answers_;
+    QList<SaveAsked> saves_;
+    std::deque<QString> saveAnswers_;
 };

@@ -3,6 +3,7 @@
 // rules, its simulation and the withdrawal of closed bonds, through the same
 // operations and the same register tree as the movement tab.
 #include "files/out/unTArqRescisorio.h"
+#include "movement/Closing.h"
 #include "movement/Simulation.h"
 #include "movement/UnInconsistencia.h"
 #include "movement/unMovimento.h"
@@ -515,16 +516,7 @@ int RunClose(const QStringList& arguments)
 
         TTextProgressSink progress(options.IsSet(json) ? stderr : stdout);
         TArqRescisorio writer(options.Value(output));
-        // The bonds the file carries are closed and the movement ends in the
-        // generation's own transaction: a stop between the two would leave a
-        // registered file with its bonds still marked.
-        TArvore& tree = Arvore();
-        writer.SetBeforeCommit([&writer, &tree] {
-            for (const TBondKey& key : writer.Bonds())
-                tree.SetBondState(key.employerType, 2, key.admission, key.category, key.pis,
-                                  key.employerInscription);
-            tree.ClearOpenMovement();
-        });
+        CloseOnCommit(writer, Arvore());
         const bool written = writer.Generate(progress);
         if (!written) {
             QString text;
