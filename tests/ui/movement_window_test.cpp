@@ -342,4 +342,63 @@ TEST_F(MovementWindow, ClosingLeftBeforeTheGenerationChangesNothing)
     }
 }
 
+TEST_F(MovementWindow, MarkingEveryBondWithOneLeftOutOffersTheClosingReport)
+{
+    // Terminated too far after the payment date: the rules leave it out.
+    const TBondKey late = AddBond(3, kSecond, [](TTrabalhador& w) { w.Bond().movementDate = D(2027, 3, 1); });
+    window_->ReloadTree();
+    Tree()->expandAll();
+    OpenMovement();
+
+    struct Case {
+        const char* what;
+        int answer;  // to "FE0224"
+        QStringList shown;
+    };
+    const Case cases[] = {
+        // The report itself is printed elsewhere; the marking stands.
+        {"report asked for", results::kYes, {"FE0224"}},
+        {"report declined", results::kNo, {"FE0224", "FE0400"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui_.Reset();
+        ui_.Answer(c.answer);
+        Run(kRoot, "actMarcarTodos");
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_EQ(States(), (Values{1, 1, 1}));
+        EXPECT_EQ(State(late), 0);
+        EXPECT_EQ(Icon("TRABALHADOR D"), W0);
+        EXPECT_EQ(Icon(kSecondName), E1);
+        EXPECT_EQ(ClosingFindings(), QStringList{QStringLiteral("0223")});
+        EXPECT_TRUE(Tree()->isEnabled());
+        Run(kRoot, "actDesmarcarTodos");
+        EXPECT_EQ(States(), (Values{0, 0, 0}));
+    }
+}
+
+TEST_F(MovementWindow, AFailedGenerationKeepsTheBondsMarkedAndTheMovementOpen)
+{
+    // A state of one letter shifts the header, which the file then refuses.
+    Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'S' WHERE NU_INSCRICAO = ") + QString::number(kOffice));
+    OpenMovement();
+    Run(kRoot, "actMarcarTodos");
+
+    ui_.Reset();
+    ui_.Answer(results::kYes);  // "990404"
+    ui_.Answer(results::kNo);   // the inconsistency report offered
+    ui_.AnswerSave(EnvelopePath());
+    Close(true);
+    EXPECT_EQ(Shown(), (QStringList{"990404", "FE0367", "990476"}));
+    EXPECT_TRUE(ClosingFindings().contains(QStringLiteral("0377"))) << ClosingFindings().join(';').toStdString();
+    EXPECT_EQ(States(), (Values{1, 1, 1}));
+    EXPECT_EQ(Icons(), (Slots{W1, W1, W1, E1, E1}));
+    EXPECT_EQ(MovementRows(), 1);
+    EXPECT_EQ(global::PaymentDate(), D(2026, 12, 10));
+    EXPECT_EQ(Frame()->DateControl()->text(), QStringLiteral("10/12/2026"));
+    EXPECT_TRUE(Frame()->FechamentoButton()->isEnabled());
+    EXPECT_TRUE(QDir(saved_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG13_ARQUIVO")), QStringLiteral("0"));
+}
+
 }  // namespace
