@@ -89,10 +89,8 @@ private:
     QElapsedTimer painted_;
 };
 
-// The closing inconsistency report's offer after a failed generation
-// ("FE0367"); declined, "990476".
-constexpr char kClosingReportQuestion[] = "FE0367";
-
+// The findings of origin 3 a failed generation left for the closing
+// inconsistency report.
 int ClosingFindings()
 {
     try {
@@ -244,8 +242,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
                                                    ProgramFolder(), QStringLiteral("Arquivo de Protocolo (*.xml)")));
     };
     handlers_[Index(Command::Simulacao)] = [this] {
-        // The run shows its own message when there is nothing to show.
+        // The run shows its own message when there is nothing to show. The
+        // bonds it left out are unmarked: the enabling follows them.
         const TSimulationOutcome outcome = TMovementSimulation().Run(tree_->CurrentNode());
+        ShowSelection();
         if (outcome.result != TSimulationResult::Ready)
             return;
         TfrmSimulaMovimento window(this);
@@ -933,8 +933,10 @@ void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
     global::LoadPaymentDate();
     if (cancelled || ClosingFindings() == 0)
         return;
-    if (ShowMessageCode(QString::fromLatin1(kClosingReportQuestion), DialogKind::Confirmation, 0, QString(),
-                        buttons::kBitYes, buttons::kYesNo) != results::kYes)
+    // The report is offered; declined, the user is told where the findings
+    // stay.
+    if (ShowMessageCode(QStringLiteral("FE0367"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
+                        buttons::kYesNo) != results::kYes)
         ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
 }
 

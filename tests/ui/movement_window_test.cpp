@@ -8,6 +8,7 @@
 // folder's screenshots/.
 #include "../movement/MovementFixture.h"
 #include "files/out/unTArqRescisorio.h"
+#include "ui/QtInteraction.h"
 #include "ui/UnArvoreView.h"
 #include "ui/uAbreMovimento.h"
 #include "ui/uDeclaracao.h"
@@ -20,8 +21,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -399,6 +402,58 @@ TEST_F(MovementWindow, AFailedGenerationKeepsTheBondsMarkedAndTheMovementOpen)
     EXPECT_TRUE(Frame()->FechamentoButton()->isEnabled());
     EXPECT_TRUE(QDir(saved_.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG13_ARQUIVO")), QStringLiteral("0"));
+}
+
+// The real save dialog behind the question: it opens in the folder with the
+// proposed name and the filter, and a name typed without the pattern's
+// extension gets it.
+TEST(EnvelopeSaveDialog, OpensInTheFolderWithTheProposedNameAndFilter)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char* what;
+        const char* typed;  // nullptr: the dialog is cancelled
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the proposed name kept", "GuiaZOLT.ZKF", folder.filePath(QStringLiteral("GuiaZOLT.ZKF"))},
+        {"a bare name", "Dezembro", folder.filePath(QStringLiteral("Dezembro.ZKF"))},
+        {"cancelled", nullptr, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString directory;
+        QStringList proposed;
+        QStringList filters;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            answer.stop();
+            directory = dialog->directory().absolutePath();
+            proposed = dialog->selectedFiles();
+            filters = dialog->nameFilters();
+            if (c.typed == nullptr) {
+                dialog->reject();
+                return;
+            }
+            // What the user types into the name field.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromLatin1(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        answer.start(20);
+        QtInteraction qt;
+        const QString chosen = qt.SaveFileName(QStringLiteral("Salvar"), folder.path(), QStringLiteral("GuiaZOLT.ZKF"),
+                                               QStringLiteral("Arquivo Rescisório|*.ZKF"));
+        EXPECT_EQ(QDir(directory).canonicalPath(), QDir(folder.path()).canonicalPath());
+        EXPECT_EQ(proposed, QStringList{folder.filePath(QStringLiteral("GuiaZOLT.ZKF"))});
+        EXPECT_EQ(filters, QStringList{QStringLiteral("Arquivo Rescisório (*.ZKF)")});
+        EXPECT_EQ(chosen, c.expected);
+    }
 }
 
 }  // namespace
