@@ -1,6 +1,7 @@
 #include "calc/unComplementoSaldo.h"
 
 #include "calc/IndexLookups.h"
+#include "db/ReferenceCache.h"
 #include "db/unTDBUtils.h"
 #include "register/DateChecks.h"
 #include "register/UnRescisao.h"
@@ -177,7 +178,7 @@ const std::vector<TComplementoSaldo::TRate>& TComplementoSaldo::Rates()
     // first, so that the last one already started is the rate in force
     // (category 4, for instance, deposits 2 % up to 01/2003 and 8 % after).
     if (!rates_) {
-        auto rows = Db().Select(QStringLiteral(
+        auto rows = ReferenceSelect(Db(), QStringLiteral(
             "SELECT NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA, PC_ALIQUOTA "
             "FROM QDVTBT14_ALIQUOTA_CALCULO_DPSTO ORDER BY NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, "
             "MM_COMPETENCIA_ALIQUOTA"));

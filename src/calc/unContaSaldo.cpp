@@ -154,12 +154,36 @@ QString TContaSaldoTrabalhador::EmployerWhere(const QString& alias) const
         .arg(alias, QString::number(key.employerType), QString::number(key.employerInscription));
 }
 
-bool TContaSaldoTrabalhador::LoadBondAccounts(const QList<int>& situations)
+namespace {
+QString AccountSituations(const QList<int>& situations)
 {
     const QString a = QStringLiteral("CONTA");
-    const QString which = situations.isEmpty() ? WithoutNoDataRows(a)
-                                               : InList(a + QStringLiteral(".NU_SITUACAO_CONTA_EMPREGADO"), Wide(situations));
-    return Query(QStringLiteral("WHERE ") + key.Where(a) + QStringLiteral(" AND ") + which, QString());
+    return situations.isEmpty() ? WithoutNoDataRows(a)
+                                : InList(a + QStringLiteral(".NU_SITUACAO_CONTA_EMPREGADO"), Wide(situations));
+}
+}  // namespace
+
+QString TContaSaldoTrabalhador::BondAccountsStatement(const TBondKey& bond, const QList<int>& situations) const
+{
+    return selectClause_ + fromClause_ + QStringLiteral("WHERE ") + bond.Where(QStringLiteral("CONTA")) +
+           QStringLiteral(" AND ") + AccountSituations(situations) + OrderBy(QString());
+}
+
+QString TContaSaldoTrabalhador::ParticipatingAccountsStatement(const QList<int>& situations) const
+{
+    return selectClause_ + fromClause_ +
+           QStringLiteral("JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = CONTA.NU_TIPO_INSO_EMPRA "
+                          "AND PV.NU_INSCRICAO = CONTA.NU_INSCRICAO AND PV.NU_PIS = CONTA.NU_PIS AND PV.NU_CATEGORIA = "
+                          "CONTA.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = CONTA.DT_ADMISSAO_VINCULO WHERE "
+                          "PV.IC_ESTADO_MOVIMENTO = 1 AND ") +
+           AccountSituations(situations) +
+           QStringLiteral(" ORDER BY CONTA.NU_TIPO_INSO_EMPRA, CONTA.NU_INSCRICAO, CONTA.NU_PIS, CONTA.NU_CATEGORIA, "
+                          "CONTA.DT_ADMISSAO_VINCULO");
+}
+
+bool TContaSaldoTrabalhador::LoadBondAccounts(const QList<int>& situations)
+{
+    return LoadRows(BondAccountsStatement(key, situations));
 }
 
 bool TContaSaldoTrabalhador::LoadEmployerAccounts(const QString& order)

@@ -50,6 +50,10 @@ public:
     // Rows of the bond; with situations, those whose account situation is
     // among them, otherwise every row not in situation 3.
     bool LoadBondAccounts(const QList<int>& situations = {});
+    // The statement LoadBondAccounts runs for the key and situations, and
+    // the one reading those rows of every participating bond at once.
+    QString BondAccountsStatement(const TBondKey& bond, const QList<int>& situations) const;
+    QString ParticipatingAccountsStatement(const QList<int>& situations) const;
     // Rows of the employer, or of a PIS at any employer, not in situation 3,
     // ordered by the given column list when one is given.
     bool LoadEmployerAccounts(const QString& order = QString());

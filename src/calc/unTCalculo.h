@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/unTDiaUtil.h"
+#include "db/ReferenceCache.h"
 #include "register/UnRescisao.h"
 #include "shell/TDateTime.h"
 
@@ -9,6 +10,14 @@
 #include <optional>
 
 class TVinculo;
+
+// Held by an operation that calculates many bonds (closing, simulation,
+// marking): the calendar and the reference rows are read once for all of
+// them instead of once per bond.
+struct TCalculationScope {
+    TReferenceScope references;
+    TCalendarLease calendar;
+};
 
 // What one part of a termination comes to (the part record): the stored due
 // date and amounts, and how the calculation arrived at them.

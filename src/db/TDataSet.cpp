@@ -180,6 +180,15 @@ TField TDataSet::Fields(int index) const
     return TField(fieldNames_[index], value);
 }
 
+TDataSet TDataSet::Subset(const std::vector<int>& rows) const
+{
+    std::vector<std::vector<TFieldValue>> kept;
+    kept.reserve(rows.size());
+    for (const int row : rows)
+        kept.push_back(rows_.at(static_cast<std::size_t>(row)));
+    return TDataSet(fieldNames_, std::move(kept));
+}
+
 void TDataSet::Clear()
 {
     rows_.clear();

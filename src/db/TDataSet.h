@@ -69,6 +69,8 @@ public:
 
     // Drops every row (the set stays usable and empty).
     void Clear();
+    // The same columns with only the rows given, in that order.
+    TDataSet Subset(const std::vector<int>& rows) const;
 
 private:
     int IndexOf(const QString& name) const;

@@ -1,5 +1,8 @@
 #include "movement/Simulation.h"
 
+#include "calc/unTCalculo.h"
+#include "db/RowPrefetch.h"
+#include "movement/BondPrefetch.h"
 #include "movement/MovementSupport.h"
 #include "movement/Participation.h"
 #include "register/DateChecks.h"
@@ -54,6 +57,8 @@ TSimulationOutcome TMovementSimulation::Run(TNodeId node)
     if (found == nullptr)
         return outcome;
     const TRecArvore selection = *found;
+    TCalculationScope cache;
+    TRowPrefetch prefetch;
 
     std::vector<TBondKey> unmarked;
     bool failed = false;
@@ -112,6 +117,8 @@ TSimulationOutcome TMovementSimulation::Run(TNodeId node)
             for (rows.First(); !rows.Eof(); rows.Next())
                 keys.push_back(TBondKey::FromRow(rows));
         }
+        if (selection.level == tree_level::kRoot)
+            PrefetchParticipatingBonds(global::Db());
 
         TParticipationCheck check(tree_, responsible);
         for (const TBondKey& key : keys) {

@@ -2,7 +2,10 @@
 
 #include "calc/unComplementoSaldo.h"
 #include "calc/unContaSaldo.h"
+#include "calc/unTCalculo.h"
+#include "db/RowPrefetch.h"
 #include "db/unTDBUtils.h"
+#include "movement/BondPrefetch.h"
 #include "movement/MovementSupport.h"
 #include "movement/Participation.h"
 #include "register/UnRescisao.h"
@@ -307,6 +310,7 @@ TMovementOutcome TMovimento::MarkMany(const std::vector<Candidate>& candidates, 
     std::vector<const Candidate*> accepted;
     std::vector<TNodeId> left;
     try {
+        TCalculationScope cache;
         TOwnTransaction transaction;
         ClearClosingFindings();
         TParticipationCheck check(tree_, Responsible());
@@ -556,8 +560,11 @@ TMovementOutcome TMovimento::RecheckForClosing()
     }
     std::vector<TNodeId> rejected;
     try {
+        TCalculationScope cache;
+        TRowPrefetch prefetch;
         TOwnTransaction transaction;
         ClearClosingFindings();
+        PrefetchParticipatingBonds(global::Db());
         TParticipationCheck check(tree_, Responsible());
         for (const TRecArvore& e : tree_.Entries()) {
             if (!IsWorker(e) || e.state != 1)

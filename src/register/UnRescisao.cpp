@@ -85,6 +85,20 @@ void TRescisao::LoadFromRecord()
     }
 }
 
+QString TRescisao::ByKeyStatement(const TBondKey& k) const
+{
+    return FindStatement(QStringLiteral("WHERE ") + k.Where(QStringLiteral("RES")));
+}
+
+QString TRescisao::ParticipatingStatement() const
+{
+    return selectClause_ + fromClause_ +
+           QStringLiteral("JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = RES.NU_TIPO_INSO_EMPRA AND "
+                          "PV.NU_INSCRICAO = RES.NU_INSCRICAO AND PV.NU_PIS = RES.NU_PIS AND PV.NU_CATEGORIA = "
+                          "RES.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = RES.DT_ADMISSAO_VINCULO WHERE "
+                          "PV.IC_ESTADO_MOVIMENTO = 1");
+}
+
 bool TRescisao::LoadByKey(int type, int category, TDateTime admission, qint64 pis, qint64 inscription)
 {
     const TBondKey k{type, inscription, pis, category, admission};

@@ -60,6 +60,10 @@ public:
     std::array<TPartResult, 4> parts;
 
     bool LoadByKey(int type, int category, TDateTime admission, qint64 pis, qint64 inscription);
+    // The statement LoadByKey runs, and the one reading the rows of every
+    // participating bond at once.
+    QString ByKeyStatement(const TBondKey& key) const;
+    QString ParticipatingStatement() const;
     // The bond of this row (loaded by key on first access), or one set by
     // the bond that owns this object.
     TVinculo& Bond();

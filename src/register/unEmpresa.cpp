@@ -1,5 +1,6 @@
 #include "register/unEmpresa.h"
 
+#include "db/ReferenceCache.h"
 #include "db/unTDBUtils.h"
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
@@ -103,7 +104,7 @@ bool TEndereco::ValidateState()
         return false;
     }
     try {
-        if (Db().Select(QStringLiteral("SELECT %1 FROM %2  WHERE %3 ")
+        if (ReferenceSelect(Db(), QStringLiteral("SELECT %1 FROM %2  WHERE %3 ")
                             .arg(QStringLiteral("SG_UF"), QStringLiteral("QDVTBT08_UNIDADE_FEDERACAO"),
                                  QStringLiteral("SG_UF = ") + SqlText(state)))
                 ->IsEmpty())
@@ -159,10 +160,29 @@ void TEstabelecimento::LoadFromRecord()
     phone = Field(QStringLiteral("NU_TELEFONE")).AsString();
 }
 
+namespace {
+QString EmployerKeyWhere(int type, qint64 inscriptionNumber)
+{
+    return QStringLiteral("WHERE EMP.NU_TIPO_INSO_EMPRA = %1 AND EMP.NU_INSCRICAO = %2")
+        .arg(QString::number(type), QString::number(inscriptionNumber));
+}
+}  // namespace
+
+QString TEstabelecimento::FindStatementOf(int type, qint64 inscriptionNumber) const
+{
+    return FindStatement(EmployerKeyWhere(type, inscriptionNumber));
+}
+
+QString TEstabelecimento::ParticipatingStatement() const
+{
+    return FindStatement(QStringLiteral(
+        "WHERE EXISTS (SELECT 1 FROM QDVTBG04_VINCULO_EMPREGATICIO PV WHERE PV.NU_TIPO_INSO_EMPRA = "
+        "EMP.NU_TIPO_INSO_EMPRA AND PV.NU_INSCRICAO = EMP.NU_INSCRICAO AND PV.IC_ESTADO_MOVIMENTO = 1)"));
+}
+
 bool TEstabelecimento::Find(int type, qint64 inscriptionNumber)
 {
-    return FindWhere(QStringLiteral("WHERE EMP.NU_TIPO_INSO_EMPRA = %1 AND EMP.NU_INSCRICAO = %2")
-                         .arg(QString::number(type), QString::number(inscriptionNumber)));
+    return FindWhere(EmployerKeyWhere(type, inscriptionNumber));
 }
 
 TEndereco& TEstabelecimento::Address()
@@ -386,7 +406,7 @@ bool TEmpresa::ValidateSimples()
     if ((f == QStringLiteral("582") || f == QStringLiteral("639")) && simples != 1 && simples != 5)
         messageCode_ = QStringLiteral("0124");
     try {
-        if (Db().Select(QStringLiteral("SELECT NU_SIMPLES FROM QDVTBT02_TIPO_OPCAO_SIMPLES WHERE NU_SIMPLES = ") +
+        if (ReferenceSelect(Db(), QStringLiteral("SELECT NU_SIMPLES FROM QDVTBT02_TIPO_OPCAO_SIMPLES WHERE NU_SIMPLES = ") +
                         QString::number(simples))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0213");
@@ -408,7 +428,7 @@ bool TEmpresa::ValidateActivity()
     }
     try {
         if (!AllDigits(a) ||
-            Db().Select(QStringLiteral("SELECT NU_IBGE FROM QDVTBT03_ATIVIDADE_CNAE_NIVEL_5 WHERE NU_IBGE = ") + a)
+            ReferenceSelect(Db(), QStringLiteral("SELECT NU_IBGE FROM QDVTBT03_ATIVIDADE_CNAE_NIVEL_5 WHERE NU_IBGE = ") + a)
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0140");
     } catch (const std::exception&) {
@@ -427,7 +447,7 @@ bool TEmpresa::ValidateFpas()
     }
     try {
         if (!AllDigits(f) ||
-            Db().Select(QStringLiteral("SELECT NU_INSS FROM QDVTBT01_FPAS WHERE NU_INSS = ") + SqlText(f))->IsEmpty()) {
+            ReferenceSelect(Db(), QStringLiteral("SELECT NU_INSS FROM QDVTBT01_FPAS WHERE NU_INSS = ") + SqlText(f))->IsEmpty()) {
             messageCode_ = QStringLiteral("0244");
             return false;
         }

@@ -41,6 +41,10 @@ public:
     void Clear() override;
     void LoadFromRecord() override;
     virtual bool Find(int type, qint64 inscription);
+    // The statement Find runs, and the one reading every employer with
+    // participating bonds at once.
+    QString FindStatementOf(int type, qint64 inscription) const;
+    QString ParticipatingStatement() const;
 
     int inscriptionType = 0;
     QString inscription;  // 14 digits with leading zeros

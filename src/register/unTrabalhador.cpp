@@ -1,5 +1,6 @@
 #include "register/unTrabalhador.h"
 
+#include "db/ReferenceCache.h"
 #include "db/unTDBUtils.h"
 #include "register/BondDeletion.h"
 #include "register/UnRescisao.h"
@@ -95,7 +96,7 @@ void TTrabalhador::LoadFromRecord()
     mobileNumber = Field(QStringLiteral("NU_TEL_CELULAR")).AsInt64();
     Bond().LoadBondColumns(*GetDataSet(), true);
     // Categories without a work card (the director) carry no number or series.
-    auto card = Db().Select(
+    auto card = ReferenceSelect(Db(), 
         QStringLiteral("SELECT IC_CTPS FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1").arg(Bond().category));
     if (!card->IsEmpty()) {
         card->First();
@@ -111,10 +112,19 @@ bool TTrabalhador::Query(const QString& where, const QString& order, bool rethro
     return LoadRows(selectClause_ + fromClause_ + where + order, rethrow);
 }
 
+QString TTrabalhador::ByBondStatement(const TBondKey& key) const
+{
+    return selectClause_ + fromClause_ + QStringLiteral("WHERE ") + key.Where(QStringLiteral("VINC")) + OrderByName();
+}
+
+QString TTrabalhador::ParticipatingStatement() const
+{
+    return selectClause_ + fromClause_ + QStringLiteral("WHERE VINC.IC_ESTADO_MOVIMENTO = 1") + OrderByName();
+}
+
 bool TTrabalhador::LoadByBond(int type, qint64 inscription, int category, TDateTime admission, qint64 pisNumber)
 {
-    const TBondKey key{type, inscription, pisNumber, category, admission};
-    return Query(QStringLiteral("WHERE ") + key.Where(QStringLiteral("VINC")), OrderByName(), true);
+    return LoadRows(ByBondStatement({type, inscription, pisNumber, category, admission}), true);
 }
 
 bool TTrabalhador::LoadByPis(qint64 pisNumber)
@@ -225,7 +235,7 @@ bool TTrabalhador::ValidateEducation()
     }
     try {
         if (!AllDigits(education.trimmed()) ||
-            Db().Select(QStringLiteral("SELECT NU_GRAU_INSTRUCAO FROM QDVTBT09_TIPO_GRAU_INSTRUCAO WHERE "
+            ReferenceSelect(Db(), QStringLiteral("SELECT NU_GRAU_INSTRUCAO FROM QDVTBT09_TIPO_GRAU_INSTRUCAO WHERE "
                                        "NU_GRAU_INSTRUCAO = %1")
                             .arg(ToInt(education)))
                 ->IsEmpty())

@@ -34,6 +34,10 @@ public:
     qint64 PisNumber() const;
 
     bool LoadByBond(int type, qint64 inscription, int category, TDateTime admission, qint64 pisNumber);
+    // The statement LoadByBond runs, and the one reading the workers of
+    // every participating bond at once.
+    QString ByBondStatement(const TBondKey& key) const;
+    QString ParticipatingStatement() const;
     bool LoadByPis(qint64 pisNumber);
     bool LoadAll();
     bool LoadByName(const QString& fragment);

@@ -1,5 +1,6 @@
 #include "register/unVinculo.h"
 
+#include "db/ReferenceCache.h"
 #include "db/unTDBUtils.h"
 #include "movement/Findings.h"
 #include "register/DateChecks.h"
@@ -230,17 +231,28 @@ bool TVinculo::LoadOwn()
     return ByQuery(QStringLiteral("WHERE ") + Key().Where(QStringLiteral("VINC")), kBondOrder);
 }
 
+QString TVinculo::ByKeyStatement(const TBondKey& key) const
+{
+    return selectClause_ + fromClause_ + QStringLiteral("WHERE ") + key.Where(QStringLiteral("VINC")) + kBondOrder;
+}
+
+QString TVinculo::ParticipatingStatement() const
+{
+    return selectClause_ + fromClause_ + QStringLiteral("WHERE VINC.IC_ESTADO_MOVIMENTO = 1") + kBondOrder;
+}
+
 bool TVinculo::LoadByKey(int type, qint64 inscription, qint64 pisNumber, int categoryNumber, TDateTime admissionDate)
 {
-    const TBondKey k{type, inscription, pisNumber, categoryNumber, admissionDate};
-    return ByQuery(QStringLiteral("WHERE ") + k.Where(QStringLiteral("VINC")), kBondOrder);
+    return LoadRows(ByKeyStatement({type, inscription, pisNumber, categoryNumber, admissionDate}));
 }
 
 bool TVinculo::LoadParticipating(bool unfiltered, int type, qint64 inscription, qint64 pisNumber, int categoryNumber,
                                  TDateTime admissionDate)
 {
+    if (unfiltered)
+        return LoadRows(ParticipatingStatement());
     QString where = QStringLiteral("WHERE VINC.IC_ESTADO_MOVIMENTO = 1");
-    if (!unfiltered) {
+    {
         if (type > 0)
             where += QStringLiteral(" AND VINC.NU_TIPO_INSO_EMPRA = %1").arg(type);
         if (inscription > 0)
@@ -306,7 +318,7 @@ bool TVinculo::ValidateCategory(bool light)
         return false;
     }
     try {
-        if (Db().Select(QStringLiteral("SELECT NU_CATEGORIA FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1")
+        if (ReferenceSelect(Db(), QStringLiteral("SELECT NU_CATEGORIA FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1")
                             .arg(category))
                 ->IsEmpty()) {
             messageCode_ = QStringLiteral("0336");
@@ -365,7 +377,7 @@ bool TVinculo::ValidateCbo()
         messageCode_ = QStringLiteral("0017");
     else {
         try {
-            if (Db().Select(QStringLiteral("SELECT CO_CBO FROM QDVTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO = ") + SqlText(c))
+            if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_CBO FROM QDVTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO = ") + SqlText(c))
                     ->IsEmpty())
                 messageCode_ = QStringLiteral("0337");
         } catch (const std::exception&) {
@@ -389,7 +401,7 @@ bool TVinculo::ValidateMovementCode()
         return false;
     }
     try {
-        if (Db().Select(QStringLiteral("SELECT CO_MOVIMENTACAO FROM QDVTBT07_TIPO_MOVIMENTACAO WHERE CO_MOVIMENTACAO = ") +
+        if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_MOVIMENTACAO FROM QDVTBT07_TIPO_MOVIMENTACAO WHERE CO_MOVIMENTACAO = ") +
                         SqlText(code))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0338");
@@ -579,10 +591,10 @@ bool TVinculo::ValidateWithdrawalCode()
         return false;
     }
     try {
-        if (Db().Select(QStringLiteral("SELECT CO_SAQUE FROM QDVTBT06_MOTIVO_SAQUE WHERE CO_SAQUE = ") + SqlText(code))
+        if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_SAQUE FROM QDVTBT06_MOTIVO_SAQUE WHERE CO_SAQUE = ") + SqlText(code))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0030");
-        else if (Db().Select(QStringLiteral("SELECT CO_SAQUE FROM QDVTBT23_SAQUE_MVMNO_CATEGORIA WHERE CO_SAQUE = %1 AND "
+        else if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_SAQUE FROM QDVTBT23_SAQUE_MVMNO_CATEGORIA WHERE CO_SAQUE = %1 AND "
                                             "CO_MOVIMENTACAO = %2 AND NU_CATEGORIA = %3")
                                  .arg(SqlText(code), SqlText(movementCode.trimmed().toUpper()),
                                       QString::number(category)))
@@ -676,7 +688,7 @@ bool TVinculo::ValidateLoanInstitutionCodes()
             const QString code = loan.institution.trimmed();
             if (code.isEmpty())
                 messageCode_ = QStringLiteral("0495");
-            else if (Db().Select(QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA FROM QDVTBT24_INSTITUICAO_CNSGTRA WHERE "
+            else if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA FROM QDVTBT24_INSTITUICAO_CNSGTRA WHERE "
                                                 "CO_INSTITUICAO_CNSGTRA = ") +
                                  SqlText(code))
                          ->IsEmpty())

@@ -73,6 +73,10 @@ public:
 
     bool LoadOwn();
     bool LoadByKey(int type, qint64 inscription, qint64 pisNumber, int categoryNumber, TDateTime admissionDate);
+    // The statements LoadByKey and LoadParticipating (unfiltered) run, for
+    // reading bonds ahead.
+    QString ByKeyStatement(const TBondKey& key) const;
+    QString ParticipatingStatement() const;
     bool LoadParticipating(bool unfiltered, int type, qint64 inscription, qint64 pisNumber, int categoryNumber,
                            TDateTime admissionDate);
     bool LoadEvery();

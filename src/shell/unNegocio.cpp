@@ -1,5 +1,6 @@
 #include "shell/unNegocio.h"
 
+#include "db/RowPrefetch.h"
 #include "db/unTDBUtils.h"
 #include "shell/unGlobal.h"
 
@@ -96,7 +97,7 @@ bool TNegocio::LoadRows(const QString& sql, bool rethrow)
 {
     ClearMessageCode();
     try {
-        SetDataSet(Db().Select(sql));
+        SetDataSet(PrefetchedSelect(Db(), sql));
         if (!dataSet_->IsEmpty())
             First();
     } catch (const std::exception&) {
@@ -112,7 +113,7 @@ bool TNegocio::FindWhere(const QString& where)
 {
     ClearMessageCode();
     try {
-        SetDataSet(Db().Select(selectClause_ + fromClause_ + QLatin1Char(' ') + where));
+        SetDataSet(PrefetchedSelect(Db(), FindStatement(where)));
         if (!GetDataSet()->IsEmpty())
             LoadFromRecord();
     } catch (const std::exception&) {

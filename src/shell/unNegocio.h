@@ -68,6 +68,8 @@ protected:
     // condition; positions on the result and loads its first row. A database
     // error becomes "0144".
     bool FindWhere(const QString& where);
+    // The statement FindWhere runs.
+    QString FindStatement(const QString& where) const { return selectClause_ + fromClause_ + QLatin1Char(' ') + where; }
     // Runs a query, holds its rows and positions on the first one; true when
     // it found any. A database error becomes "0144" (and is passed on when
     // asked, for the operations whose callers roll back).

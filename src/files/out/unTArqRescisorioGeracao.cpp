@@ -5,10 +5,12 @@
 
 #include "calc/unGuia.h"
 #include "calc/unTCalculo.h"
+#include "db/RowPrefetch.h"
 #include "db/unFBUtils.h"
 #include "files/out/TableExport.h"
 #include "files/out/uEnvelopadorRVK.h"
 #include "files/out/unProtocolo.h"
+#include "movement/BondPrefetch.h"
 #include "register/UnRescisao.h"
 #include "register/unEmpresa.h"
 #include "register/unResponsavel.h"
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 using namespace rescisorio;
 
@@ -43,6 +46,67 @@ TDateTime ServerDate(TDBUtils& db)
     auto rows = db.Select(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"));
     rows->First();
     return rows->Fields(0).AsDateOrNull();
+}
+
+// The statements that read one bond's registration changes of kind 406 and
+// its balance complements of one kind, and the ones that read them for every
+// participating bond at once.
+QString ChangesStatement(const TBondKey& key)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM QDVTBG05_ALTERACAO_CADASTRAL WHERE ") + key.Where() +
+           QStringLiteral(" AND NU_TIPO_ALTERACAO = 406");
+}
+
+QString ComplementStatement(const TBondKey& key, int kind)
+{
+    return QStringLiteral("SELECT AA_COMPETENCIA, MM_COMPETENCIA, VR_DEPOSITO FROM QDVTBG07_COMPLEMENTO_SALDO WHERE ") +
+           key.Where() + QStringLiteral(" AND NU_COMPLEMENTO = ") + SqlInteger(kind) +
+           QStringLiteral(" ORDER BY AA_COMPETENCIA, MM_COMPETENCIA");
+}
+
+const QString kParticipatingJoin = QStringLiteral(
+    "JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = X.NU_TIPO_INSO_EMPRA AND PV.NU_INSCRICAO = "
+    "X.NU_INSCRICAO AND PV.NU_PIS = X.NU_PIS AND PV.NU_CATEGORIA = X.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = "
+    "X.DT_ADMISSAO_VINCULO WHERE PV.IC_ESTADO_MOVIMENTO = 1");
+
+// Reads ahead what the file takes of every participating bond besides its
+// register rows. The changes are counted by the engine per bond; a bond
+// without any gets the count 0 its own statement would give.
+void PrefetchFileRows(TDBUtils& db, const std::vector<TBondKey>& keys)
+{
+    auto changes = db.Select(QStringLiteral("SELECT COUNT(*), X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
+                                            "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO FROM QDVTBG05_ALTERACAO_CADASTRAL X ") +
+                             kParticipatingJoin +
+                             QStringLiteral(" AND X.NU_TIPO_ALTERACAO = 406 GROUP BY X.NU_TIPO_INSO_EMPRA, "
+                                            "X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO"));
+    QSet<QString> counted;
+    TRowPrefetch::Keep(db, *changes, [&counted](const TDataSet& row) {
+        const QString sql = ChangesStatement(TBondKey::FromRow(row));
+        counted.insert(sql);
+        return sql;
+    });
+    auto none = db.Select(QStringLiteral("SELECT COUNT(*) FROM RDB$DATABASE WHERE 1 = 0"));
+    for (const TBondKey& key : keys) {
+        const QString sql = ChangesStatement(key);
+        if (!counted.contains(sql))
+            TRowPrefetch::Keep(db, *none, [&sql](const TDataSet&) { return sql; });
+    }
+
+    for (int kind = 1; kind <= 3; ++kind) {
+        auto items = db.Select(QStringLiteral("SELECT X.AA_COMPETENCIA, X.MM_COMPETENCIA, X.VR_DEPOSITO, "
+                                              "X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, "
+                                              "X.DT_ADMISSAO_VINCULO FROM QDVTBG07_COMPLEMENTO_SALDO X ") +
+                               kParticipatingJoin + QStringLiteral(" AND X.NU_COMPLEMENTO = ") + SqlInteger(kind) +
+                               QStringLiteral(" ORDER BY X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
+                                              "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO, X.AA_COMPETENCIA, "
+                                              "X.MM_COMPETENCIA"));
+        QStringList every;
+        for (const TBondKey& key : keys)
+            every.append(ComplementStatement(key, kind));
+        TRowPrefetch::Keep(
+            db, *items, [kind](const TDataSet& row) { return ComplementStatement(TBondKey::FromRow(row), kind); },
+            every);
+    }
 }
 
 QString ProgramVersion(TDBUtils& db)
@@ -94,8 +158,7 @@ TBondRecord TArqRescisorio::BondRecord(TVinculo& bond, double fineBase)
     r.admission = bond.admission;
     r.category = bond.category;
     r.workerName = w.name.trimmed();
-    auto changes = Db().Select(QStringLiteral("SELECT COUNT(*) FROM QDVTBG05_ALTERACAO_CADASTRAL WHERE ") +
-                               bond.Key().Where() + QStringLiteral(" AND NU_TIPO_ALTERACAO = 406"));
+    auto changes = PrefetchedSelect(Db(), ChangesStatement(bond.Key()));
     changes->First();
     r.registrationChange406 = changes->Fields(0).AsInteger() > 0;
     r.ctps = w.ctps;
@@ -313,10 +376,7 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
 
     // A kind is written only after the one before it was.
     for (int kind = 1; kind <= 3; ++kind) {
-        auto rows = Db().Select(QStringLiteral("SELECT AA_COMPETENCIA, MM_COMPETENCIA, VR_DEPOSITO FROM "
-                                               "QDVTBG07_COMPLEMENTO_SALDO WHERE ") +
-                                bond.Key().Where() + QStringLiteral(" AND NU_COMPLEMENTO = ") + SqlInteger(kind) +
-                                QStringLiteral(" ORDER BY AA_COMPETENCIA, MM_COMPETENCIA"));
+        auto rows = PrefetchedSelect(Db(), ComplementStatement(bond.Key(), kind));
         std::vector<TComplementItem> items;
         for (rows->First(); !rows->Eof(); rows->Next())
             items.push_back({rows->Fields(0).AsInteger(), rows->Fields(1).AsInteger(), rows->Fields(2).AsFloat()});
@@ -343,6 +403,8 @@ bool TArqRescisorio::Build(IProgressSink& progress)
     for (rows->First(); !rows->Eof(); rows->Next())
         keys.push_back(TBondKey::FromRow(*rows));
     progress.SetMaximum(static_cast<int>(keys.size()));
+    PrefetchParticipatingBonds(db);
+    PrefetchFileRows(db, keys);
 
     TResponsavel responsible;
     responsible.Load();
@@ -518,6 +580,8 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
 
     ClearFindings();
     progress.SetStep(progress_step::InProgress(1));
+    TCalculationScope cache;
+    TRowPrefetch prefetch;
     // The envelope is made before the commit and the commit is the last
     // step: a generation that stops anywhere leaves neither rows (lines,
     // guides, registered employers and workers) nor a file behind.
