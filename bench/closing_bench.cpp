@@ -241,7 +241,11 @@ int main(int argc, char** argv)
         global::SetDatabase(&db);
         FillMovement(db, employers, bonds);
         global::SetPaymentDate(TDateTime::FromYmd(2026, 12, 10));
+        if (qEnvironmentVariableIsSet("ZOLT_BENCH_SQL"))
+            db.SetLogSQL(true);
         closing = Close(db, folder);
+        if (qEnvironmentVariableIsSet("ZOLT_BENCH_SQL"))
+            QFile::copy(dir.path() + QStringLiteral("/ZOLCBD.log"), qEnvironmentVariable("ZOLT_BENCH_SQL"));
         global::SetPaymentDate(TDateTime::Null());
         global::SetDatabase(nullptr);
         db.Disconnect();
