@@ -11,6 +11,7 @@
 // moment, and that wait (one second per employer) is printed apart.
 #include "db/unFBUtils.h"
 #include "files/out/unTArqRescisorio.h"
+#include "movement/Closing.h"
 #include "movement/unMovimento.h"
 #include "register/RegisterTree.h"
 #include "shell/Barcode.h"
@@ -124,7 +125,7 @@ struct Closing {
 };
 
 // As the command's close does it, each step timed.
-Closing Close(TDBUtils& db, const QString& folder)
+Closing Close(const QString& folder)
 {
     Closing c;
     QElapsedTimer timer;
@@ -147,6 +148,7 @@ Closing Close(TDBUtils& db, const QString& folder)
     VirtualClock clock;
     Quiet progress;
     TArqRescisorio writer(folder, clock);
+    CloseOnCommit(writer, tree);
     const bool written = writer.Generate(progress);
     c.generateMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     c.guideWaits = clock.waits;
@@ -155,13 +157,7 @@ Closing Close(TDBUtils& db, const QString& folder)
         return c;
     }
     timer.restart();
-    {
-        TransactionGuard transaction(db);
-        for (const TBondKey& key : writer.Bonds())
-            tree.SetBondState(key.employerType, 2, key.admission, key.category, key.pis, key.employerInscription);
-        tree.ClearOpenMovement();
-        transaction.Commit();
-    }
+    MarkClosedInTree(writer, tree);
     c.stateMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     c.closed = true;
     c.bonds = writer.BondCount();
@@ -243,7 +239,7 @@ int main(int argc, char** argv)
         global::SetPaymentDate(TDateTime::FromYmd(2026, 12, 10));
         if (qEnvironmentVariableIsSet("ZOLT_BENCH_SQL"))
             db.SetLogSQL(true);
-        closing = Close(db, folder);
+        closing = Close(folder);
         if (qEnvironmentVariableIsSet("ZOLT_BENCH_SQL"))
             QFile::copy(dir.path() + QStringLiteral("/ZOLCBD.log"), qEnvironmentVariable("ZOLT_BENCH_SQL"));
         global::SetPaymentDate(TDateTime::Null());
@@ -272,8 +268,8 @@ int main(int argc, char** argv)
                 closing.bonds, closing.employers);
     std::printf("  register tree      %9.1f ms\n", closing.treeMs);
     std::printf("  recheck            %9.1f ms\n", closing.recheckMs);
-    std::printf("  file and envelope  %9.1f ms\n", closing.generateMs);
-    std::printf("  bonds closed       %9.1f ms\n", closing.stateMs);
+    std::printf("  file, envelope and bonds closed %9.1f ms\n", closing.generateMs);
+    std::printf("  tree entries closed %9.1f ms\n", closing.stateMs);
     std::printf("closing end to end:  %9.1f ms, %.0f bonds/s\n", total, closing.bonds / (total / 1000.0));
     std::printf("  (not counted: the one-second wait before each of the %d guide barcodes, %d s with the "
                 "real clock)\n",

@@ -541,6 +541,16 @@ bool TGuiaTrabalhador::LoadGuideLines(const std::optional<QStringList>& keys, co
 
 bool TGuiaTrabalhador::SaveGuideLine()
 {
+    return StoreGuideLine(false);
+}
+
+bool TGuiaTrabalhador::AddGuideLine()
+{
+    return StoreGuideLine(true);
+}
+
+bool TGuiaTrabalhador::StoreGuideLine(bool isNew)
+{
     ClearMessageCode();
     const QString key = barcode.trimmed();
     const qint64 pis = LinePis();
@@ -559,10 +569,6 @@ bool TGuiaTrabalhador::SaveGuideLine()
                               "VR_MULTA_RESCISORIA")
                               .split(QStringLiteral(", "));
     columns << AmountColumns();
-    const QString keyWhere = QStringLiteral(" WHERE CO_BARRAS = %1 AND NU_PIS_GUIA = %2 AND DT_ADMISSAO_GUIA = %3 AND "
-                                            "NU_CATEGORIA_GUIA = %4")
-                                 .arg(SqlText(key), QString::number(pis), SqlDate(b.admission),
-                                      QString::number(b.category));
     try {
         QStringList values = {SqlText(key),
                               QString::number(pis),
@@ -586,13 +592,13 @@ bool TGuiaTrabalhador::SaveGuideLine()
         for (const TPartResult& r : t.parts)
             for (const double amount : {r.deposit, r.jam, r.penalty, r.contribution, r.contributionPenalty})
                 values << SqlAmount(amount);
-        const bool exists =
-            !Db().Select(QStringLiteral("SELECT FIRST 1 1 FROM ") + kLines + keyWhere)->IsEmpty();
-        if (exists)
-            Db().Execute(QStringLiteral("UPDATE ") + kLines + QStringLiteral(" SET ") + Sets(columns, values, 4) +
-                         keyWhere);
-        else
+        // One statement: the line of the same key is replaced, or added; a
+        // line of a guide being made is new and simply added.
+        if (isNew)
             Db().Execute(Insert(kLines, columns, values));
+        else
+            Db().Execute(QStringLiteral("UPDATE OR ") + Insert(kLines, columns, values) +
+                         QStringLiteral(" MATCHING (CO_BARRAS, NU_PIS_GUIA, DT_ADMISSAO_GUIA, NU_CATEGORIA_GUIA)"));
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
         return false;

@@ -122,8 +122,11 @@ public:
     // Overwrites the line with this barcode, PIS, admission date and
     // category, or inserts it. False without a barcode or a PIS.
     bool SaveGuideLine();
+    // The same for a line of a guide being made, which cannot exist yet.
+    bool AddGuideLine();
 
 private:
+    bool StoreGuideLine(bool isNew);
     qint64 LinePis();
     std::unique_ptr<TTrabalhador> worker_;
     std::unique_ptr<TVinculo> bond_;

@@ -418,10 +418,13 @@ double TCalculo::Calculate(TVinculo& bond)
              << QLatin1String(c.contributionPenalty) + QStringLiteral(" = ") + SqlAmount(r.contributionPenalty);
     }
     const double dissidioValue = bond.Termination().dissidioValue;
-    sets << QStringLiteral("VR_JAM_SALDO_RESCISORIO = ") + SqlAmount(dissidioValue > 0 ? 0.0 : balanceJam_);
+    const double storedBalanceJam = dissidioValue > 0 ? 0.0 : balanceJam_;
+    sets << QStringLiteral("VR_JAM_SALDO_RESCISORIO = ") + SqlAmount(storedBalanceJam);
     global::Db().Execute(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET ") +
                                 sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + bond.Key().Where());
-    const TBondKey k = bond.Key();
-    bond.Termination().LoadByKey(k.employerType, k.category, k.admission, k.pis, k.employerInscription);
+    std::array<TPartResult, 4> written;
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+        written[i] = parts_[i];
+    bond.Termination().KeepStoredParts(written, storedBalanceJam);
     return Total();
 }

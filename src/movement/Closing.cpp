@@ -5,9 +5,17 @@
 
 void CloseOnCommit(TArqRescisorio& writer, TArvore& tree)
 {
+    // The file carries every participating bond, read in this same
+    // transaction: the bonds still in state 1 of each of its employers are
+    // exactly the ones it carries, and close with one statement.
     writer.SetBeforeCommit([&writer, &tree] {
-        for (const TBondKey& key : writer.Bonds())
-            tree.SetBondState(key.employerType, 2, key.admission, key.category, key.pis, key.employerInscription);
+        const TBondKey* last = nullptr;
+        for (const TBondKey& key : writer.Bonds()) {
+            if (last && last->employerType == key.employerType && last->employerInscription == key.employerInscription)
+                continue;
+            tree.SetEmployerBondsState(key.employerType, 2, {1}, key.employerInscription);
+            last = &key;
+        }
         tree.ClearOpenMovement();
     });
 }

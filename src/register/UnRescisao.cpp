@@ -4,6 +4,7 @@
 #include "db/unTDBUtils.h"
 #include "register/DateChecks.h"
 #include "register/unVinculo.h"
+#include "shell/Conversions.h"
 #include "shell/Dates.h"
 #include "shell/SqlLiterals.h"
 
@@ -97,6 +98,22 @@ QString TRescisao::ParticipatingStatement() const
                           "PV.NU_INSCRICAO = RES.NU_INSCRICAO AND PV.NU_PIS = RES.NU_PIS AND PV.NU_CATEGORIA = "
                           "RES.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = RES.DT_ADMISSAO_VINCULO WHERE "
                           "PV.IC_ESTADO_MOVIMENTO = 1");
+}
+
+void TRescisao::KeepStoredParts(const std::array<TPartResult, 4>& written, double writtenBalanceJam)
+{
+    const auto stored = [](double amount) { return static_cast<double>(AmountCents(amount)) / 100.0; };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const TPartResult& w = written[i];
+        TPartResult& r = parts[i];
+        r.due = w.due.Value() > 0 ? w.due.DateOnly() : TDateTime::Null();
+        r.deposit = stored(w.deposit);
+        r.jam = stored(w.jam);
+        r.penalty = stored(w.penalty);
+        r.contribution = stored(w.contribution);
+        r.contributionPenalty = stored(w.contributionPenalty);
+    }
+    balanceJam = stored(writtenBalanceJam);
 }
 
 bool TRescisao::LoadByKey(int type, int category, TDateTime admission, qint64 pis, qint64 inscription)

@@ -64,6 +64,10 @@ public:
     // participating bond at once.
     QString ByKeyStatement(const TBondKey& key) const;
     QString ParticipatingStatement() const;
+    // The calculated parts and balance JAM the calculation has just written
+    // to this bond's row, taken as the row now holds them (due dates without
+    // time, amounts in whole cents) so the row need not be read again.
+    void KeepStoredParts(const std::array<TPartResult, 4>& written, double writtenBalanceJam);
     // The bond of this row (loaded by key on first access), or one set by
     // the bond that owns this object.
     TVinculo& Bond();

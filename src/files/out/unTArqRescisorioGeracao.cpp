@@ -370,7 +370,7 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
     TGuiaTrabalhador line;
     line.barcode = guideKey_;
     line.CarryBond(bond, fineBase);
-    if (!line.SaveGuideLine())
+    if (!line.AddGuideLine())
         throw EAbort{};
     guideCents_ += AmountCents(total);
 
