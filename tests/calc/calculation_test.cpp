@@ -314,6 +314,36 @@ TEST_F(Calculation, WholeBondLateAndItsMissingIndex)
         << "nothing stored";
 }
 
+TEST_F(Calculation, TheBondsTerminationDataHoldsThePartsExactlyAsTheRowNowDoes)
+{
+    // Late amounts are differences of truncated doubles (3.6000000000000227);
+    // the row holds them in cents, and so must the bond after the calculation.
+    auto bond = SavedBond([](TTrabalhador& w) { w.Bond().noticeIndicator = 1; });
+    const TDateTime edital = D(2024, 3, 1);
+    GuideIndex(edital, D(2024, 3, 15), D(2024, 3, 21), 0.0815, 0.41);
+    ProRata(edital, D(2024, 3, 21), 0.0805, 0.0812, 0.0830);
+    global::SetPaymentDate(D(2024, 3, 21));
+    TCalculo calculator;
+    ASSERT_GE(calculator.Calculate(*bond), 0) << calculator.LastErrorCode();
+    ASSERT_NE(calculator.Parts()[0].penalty, 3.60) << "the case needs an amount that is not whole cents";
+
+    TRescisao stored;
+    ASSERT_TRUE(stored.LoadByKey(bond->employerType, bond->category, bond->admission, bond->pis,
+                                 bond->employerInscription));
+    const TRescisao& kept = bond->Termination();
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kept.parts[i].due, stored.parts[i].due);
+        EXPECT_EQ(kept.parts[i].deposit, stored.parts[i].deposit);
+        EXPECT_EQ(kept.parts[i].jam, stored.parts[i].jam);
+        EXPECT_EQ(kept.parts[i].penalty, stored.parts[i].penalty);
+        EXPECT_EQ(kept.parts[i].contribution, stored.parts[i].contribution);
+        EXPECT_EQ(kept.parts[i].contributionPenalty, stored.parts[i].contributionPenalty);
+    }
+    EXPECT_EQ(kept.balanceJam, stored.balanceJam);
+    EXPECT_EQ(kept.parts[0].penalty, 3.60);
+}
+
 TEST_F(Calculation, BasesOfZeroStillNeedTheirIndexesAndStoreNoDueDate)
 {
     auto bond = SavedBond([](TTrabalhador& w) { w.Bond().Termination().noticeAmount = 0; w.Bond().noticeIndicator = 1; });
