@@ -10,6 +10,7 @@
 // really sleep: the program waits one second per guide so that no two share a
 // moment, and that wait (one second per employer) is printed apart.
 #include "db/unFBUtils.h"
+#include "files/out/uEnvelopadorRVK.h"
 #include "files/out/unTArqRescisorio.h"
 #include "movement/Closing.h"
 #include "movement/unMovimento.h"
@@ -227,6 +228,23 @@ int main(int argc, char** argv)
     qputenv("ZOLT_HOME", dir.path().toUtf8());
     const QString folder = dir.path() + QStringLiteral("/saida");
     QDir().mkpath(folder);
+
+    // The seal's certificate is made on first use, once per installation:
+    // made here, before anything is timed.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const QString warm = dir.path() + QStringLiteral("/warm");
+        QDir().mkpath(warm);
+        QFile probe(warm + QStringLiteral("/probe.txt"));
+        if (probe.open(QIODevice::WriteOnly))
+            probe.write("probe");
+        probe.close();
+        if (!SealFiles(warm, QStringLiteral("probe.zkf"), {}, {QStringLiteral("probe.txt")}))
+            std::fprintf(stderr, "the seal's first use failed\n");
+        std::printf("seal certificate made once, not counted: %.1f ms\n",
+                    static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
 
     Closing closing;
     {

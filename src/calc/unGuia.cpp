@@ -595,7 +595,7 @@ bool TGuiaTrabalhador::StoreGuideLine(bool isNew)
         // One statement: the line of the same key is replaced, or added; a
         // line of a guide being made is new and simply added.
         if (isNew)
-            Db().Execute(Insert(kLines, columns, values));
+            Db().Queue(Insert(kLines, columns, values));
         else
             Db().Execute(QStringLiteral("UPDATE OR ") + Insert(kLines, columns, values) +
                          QStringLiteral(" MATCHING (CO_BARRAS, NU_PIS_GUIA, DT_ADMISSAO_GUIA, NU_CATEGORIA_GUIA)"));

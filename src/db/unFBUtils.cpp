@@ -449,6 +449,7 @@ void TIbxUtils::CreateDatabase(const QString& path)
 
 void TIbxUtils::Disconnect()
 {
+    DropQueued();
     Status st;
     if (engine_->transaction) {
         engine_->transaction->rollback(&st);
@@ -481,6 +482,7 @@ void TIbxUtils::Commit()
 {
     if (!engine_->transaction)
         throw EDatabaseError(QStringLiteral("Nenhuma transação ativa"));
+    RunQueued();
     Status st;
     engine_->transaction->commit(&st);
     st.Check();  // a failed commit keeps the transaction for a rollback
@@ -489,6 +491,7 @@ void TIbxUtils::Commit()
 
 void TIbxUtils::Rollback()
 {
+    DropQueued();
     if (!engine_->transaction)
         throw EDatabaseError(QStringLiteral("Nenhuma transação ativa"));
     Status st;
@@ -544,6 +547,7 @@ TDataSetPtr TIbxUtils::Select(const QString& sql)
 {
     if (!engine_->attachment)
         throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
+    RunQueued();
     return RunStatement(sql, true, [this](const QByteArray& text) {
         Status st;
         IAttachment* att = engine_->attachment;
@@ -593,6 +597,7 @@ int TIbxUtils::Execute(const QString& sql)
 {
     if (!engine_->attachment)
         throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
+    RunQueued();
     return RunStatement(sql, false, [this](const QByteArray& text) {
         Status st;
         IAttachment* att = engine_->attachment;

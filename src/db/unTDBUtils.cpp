@@ -56,6 +56,45 @@ void TDBUtils::SetLogSQL(bool on)
         logErrors_ = false;
 }
 
+namespace {
+// A block of this many statements runs fastest; its text stays far below the
+// engine's limit even when every character takes three bytes.
+constexpr int kBatchStatements = 25;
+constexpr qsizetype kBatchChars = 16000;
+}  // namespace
+
+void TDBUtils::Queue(const QString& sql)
+{
+    if (batches_ == 0 || !InTransaction()) {
+        Execute(sql);
+        return;
+    }
+    queued_.append(sql);
+    queuedChars_ += sql.size();
+    if (queued_.size() >= kBatchStatements || queuedChars_ >= kBatchChars)
+        RunQueued();
+}
+
+void TDBUtils::RunQueued()
+{
+    if (queued_.isEmpty())
+        return;
+    QStringList statements;
+    statements.swap(queued_);
+    queuedChars_ = 0;
+    if (statements.size() == 1)
+        Execute(statements.first());
+    else
+        Execute(QStringLiteral("EXECUTE BLOCK AS BEGIN ") + statements.join(QStringLiteral("; ")) +
+                QStringLiteral("; END"));
+}
+
+void TDBUtils::DropQueued()
+{
+    queued_.clear();
+    queuedChars_ = 0;
+}
+
 TransactionGuard::~TransactionGuard()
 {
     if (done_)

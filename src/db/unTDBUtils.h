@@ -3,6 +3,7 @@
 #include "db/TDataSet.h"
 
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -33,6 +34,14 @@ public:
     virtual int Execute(const QString& sql) = 0;
     virtual void Disconnect() = 0;
 
+    // Statements whose outcome no caller reads (the rows a file generation
+    // adds) may wait while a TStatementBatch is open, and reach the engine
+    // together as one EXECUTE BLOCK, which costs the engine about half as much
+    // per statement. Any other statement and the commit run what waits first,
+    // so the statements keep their order; a rollback drops it with the rest
+    // of the transaction. Without a batch or a transaction it runs at once.
+    void Queue(const QString& sql);
+
     void SetLogSQL(bool on);
     bool LogSQL() const { return logSql_; }
     bool LogErrors() const { return logErrors_; }
@@ -45,11 +54,34 @@ public:
     static std::function<QString()>& ActiveWindowCaption();
 
 protected:
+    // Runs what Queue left waiting; the engines call it before anything else.
+    void RunQueued();
+    void DropQueued();
+
     bool logErrors_ = false;
     bool logSql_ = false;
     bool inTransaction_ = false;
     bool connected_ = false;
     qint64 statements_ = 0;
+
+private:
+    friend class TStatementBatch;
+    QStringList queued_;
+    qsizetype queuedChars_ = 0;
+    int batches_ = 0;
+};
+
+// Open while a generation adds its rows: see TDBUtils::Queue. Whatever still
+// waits when it closes runs with the next statement or the commit.
+class TStatementBatch {
+public:
+    explicit TStatementBatch(TDBUtils& db) : db_(db) { ++db_.batches_; }
+    ~TStatementBatch() { --db_.batches_; }
+    TStatementBatch(const TStatementBatch&) = delete;
+    TStatementBatch& operator=(const TStatementBatch&) = delete;
+
+private:
+    TDBUtils& db_;
 };
 
 // Runs a unit of work atomically: rolls the transaction back when it leaves

@@ -90,11 +90,14 @@ void TProtocolo::LoadFromRecord()
     typeDescription = Field(QStringLiteral("DE_ARQUIVO")).AsString();
 }
 
-bool TProtocolo::Run(const QString& sql)
+bool TProtocolo::Run(const QString& sql, bool mayWait)
 {
     ClearMessageCode();
     try {
-        Db().Execute(sql);
+        if (mayWait)
+            Db().Queue(sql);
+        else
+            Db().Execute(sql);
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
         return false;
@@ -172,7 +175,8 @@ bool TProtocolo::AddLine(const QString& fileIdentifier, int lineNumber, const QS
 {
     return Run(QStringLiteral("INSERT INTO QDVTBG14_OCORRENCIA_GUIA (NU_IDENTIFICADOR_ARQUIVO, NU_LINHA, "
                               "DE_LINHA_ARQUIVO) VALUES (%1, %2, %3)")
-                   .arg(SqlText(fileIdentifier), QString::number(lineNumber), SqlText(line)));
+                   .arg(SqlText(fileIdentifier), QString::number(lineNumber), SqlText(line)),
+               true);
 }
 
 bool TProtocolo::CheckLines(const QString& fileIdentifier)
@@ -314,7 +318,7 @@ bool TProtocolo::AddWorker(const QString& fileIdentifier, const TEnvioEmpregado&
         c.WhenGiven(worker.total != 0.0, "VR_TOTAL_RECOLHIDO", AmountOrNull(worker.total));
         c.WhenGiven(!worker.movementCode.trimmed().isEmpty(), "CO_MOVIMENTACAO", SqlText(worker.movementCode));
         c.WhenGiven(worker.movementDate.IsSet(), "DT_MOVIMENTACAO", SqlDate(worker.movementDate));
-        Db().Execute(c.Insert("QDVTBG16_ENVIO_EMPREGADO"));
+        Db().Queue(c.Insert("QDVTBG16_ENVIO_EMPREGADO"));
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
         return false;

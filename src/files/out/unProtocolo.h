@@ -108,5 +108,6 @@ public:
     bool MarkProcessed(TDateTime date);
 
 private:
-    bool Run(const QString& sql);
+    // mayWait: the statement may wait in the open statement batch.
+    bool Run(const QString& sql, bool mayWait = false);
 };

@@ -587,6 +587,8 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
     // guides, registered employers and workers) nor a file behind.
     try {
         TransactionGuard transaction(db);
+        // The rows the generation adds reach the engine in blocks.
+        TStatementBatch batch(db);
         if (!Build(progress))
             return false;
         if (!SaveAndSeal()) {
