@@ -70,7 +70,7 @@ public:
             lines << rows->Fields(0).AsString();
         return lines;
     }
-    QStringList FolderFiles() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList FolderFiles() const { return QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); }
 };
 
 TEST_F(TerminationGeneration, OneEmployerTwoBondsRegisteredGuidedAndSealed)
@@ -367,6 +367,54 @@ TEST_F(TerminationGeneration, WorkBeforeTheCommitLandsWithTheFileOrNotAtAll)
     ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
     EXPECT_EQ(Rows(QStringLiteral("QDVTBG13_ARQUIVO")), 1);
     EXPECT_EQ(State(first), 2);
+}
+
+// The envelope is sealed in a hidden work folder and takes its name only after
+// the commit: a generation killed before it leaves no envelope under the
+// user's name, and what it left is removed by the next one.
+TEST_F(TerminationGeneration, TheEnvelopeTakesItsNameOnlyAfterTheCommit)
+{
+    Participating(0);
+    global::SetPaymentDate(kOnTime);
+    const QDir folder(Folder());
+    const auto entries = [&folder] {
+        return folder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".GuiaZOLT-left01")));
+    QFile left(folder.filePath(QStringLiteral(".GuiaZOLT-left01/GuiaZOLT.ZK")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write("half a file of a killed generation");
+    left.close();
+    QFile earlier(folder.filePath(TArqRescisorio::EnvelopeFileName()));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an envelope the user chose to overwrite");
+    earlier.close();
+
+    FixedClock clock;
+    NoProgress progress;
+    TArqRescisorio writer(Folder(), clock);
+    QStringList atCommit;
+    QByteArray placeAtCommit;
+    writer.SetBeforeCommit([&] {
+        atCommit = entries();
+        QFile place(folder.filePath(TArqRescisorio::EnvelopeFileName()));
+        if (place.open(QIODevice::ReadOnly))
+            placeAtCommit = place.readAll();
+    });
+    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
+
+    // Sorted by name: the work folder, then the old file, not yet replaced.
+    ASSERT_EQ(atCommit.size(), 2) << atCommit.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(atCommit.at(0).startsWith(QStringLiteral(".GuiaZOLT-")));
+    EXPECT_NE(atCommit.at(0), QStringLiteral(".GuiaZOLT-left01")) << "the killed run's folder is removed";
+    EXPECT_EQ(atCommit.at(1), TArqRescisorio::EnvelopeFileName());
+    EXPECT_EQ(placeAtCommit, QByteArray("an envelope the user chose to overwrite"));
+
+    EXPECT_EQ(entries(), QStringList{TArqRescisorio::EnvelopeFileName()});
+    EXPECT_EQ(writer.SavedFile(), folder.absoluteFilePath(TArqRescisorio::EnvelopeFileName()));
+    QFile envelope(writer.SavedFile());
+    ASSERT_TRUE(envelope.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(envelope.readAll().startsWith("PK")) << "the sealed envelope replaced the old file";
 }
 
 TEST_F(TerminationGeneration, BondThatCannotBeCalculatedLeavesOnlyItsFinding)

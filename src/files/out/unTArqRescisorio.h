@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QTemporaryDir;
 
 // The termination file: what the employer sends the bank to collect the
 // termination deposits of the closed movement. One header for the responsible
@@ -266,6 +269,7 @@ private:
     void StartEmployer(TVinculo& bond);
     void FinishEmployer();
     bool SaveAndSeal();
+    bool PutEnvelopeInPlace();
     void Finding(int message, const QString& recordType, TVinculo* bond, const QString& content = QString());
     rescisorio::TBondRecord BondRecord(TVinculo& bond, double fineBase);
 
@@ -275,6 +279,7 @@ private:
     rescisorio::THeader header_;
     QString identifier_;
     QString savedFile_;
+    std::unique_ptr<QTemporaryDir> work_;
     QString envelopeName_ = EnvelopeFileName();
     std::function<void()> beforeCommit_;
     QString employerName_;

@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryDir>
+#include <cstdio>
 
 using namespace rescisorio;
 
@@ -503,14 +505,37 @@ bool TArqRescisorio::Build(IProgressSink& progress)
     return true;
 }
 
+namespace {
+
+// The envelope is made in a hidden work folder beside its place and moved in
+// only after the commit: a generation stopped at any moment (killed, power
+// lost) leaves no envelope under the user's name, only this folder, which the
+// next generation into the same place removes.
+const QString kWorkPrefix = QStringLiteral(".GuiaZOLT-");
+
+void RemoveLeftWorkFolders(const QDir& dir)
+{
+    const QStringList left =
+        dir.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : left)
+        QDir(dir.filePath(name)).removeRecursively();
+}
+
+}  // namespace
+
 bool TArqRescisorio::SaveAndSeal()
 {
     const QDir dir(folder_);
     if (folder_.isEmpty() || !dir.exists())
         return false;
+    RemoveLeftWorkFolders(dir);
+    work_ = std::make_unique<QTemporaryDir>(dir.filePath(kWorkPrefix + QStringLiteral("XXXXXX")));
+    if (!work_->isValid())
+        return false;
+    const QDir workDir(work_->path());
     // Written whole under a temporary name and renamed, so no half file is
     // ever left under the name the envelope takes.
-    QSaveFile file(dir.filePath(RecordFileName()));
+    QSaveFile file(workDir.filePath(RecordFileName()));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QString text;
@@ -540,29 +565,39 @@ bool TArqRescisorio::SaveAndSeal()
     // The employer guides travel beside the file, as the backup's table
     // file of their rows.
     const QString guides = GuidesFileName();
-    const QString envelope = dir.filePath(envelopeName_);
     bool exported = false;
     try {
         exported = ExportTableRows(QStringLiteral("QDVTBG08_GUIA_TOTALIZADORA"),
                                    QStringLiteral("NU_IDENTIFICADOR_ARQUIVO = ") + SqlText(identifier_),
-                                   dir.filePath(guides));
+                                   workDir.filePath(guides));
     } catch (const std::exception&) {
         exported = false;
     }
-    if (!exported || !SealFiles(dir.absolutePath(), envelopeName_, info, {guides, RecordFileName()})) {
-        QFile::remove(dir.filePath(guides));
-        QFile::remove(dir.filePath(RecordFileName()));
-        QFile::remove(envelope);
+    if (!exported || !SealFiles(workDir.absolutePath(), envelopeName_, info, {guides, RecordFileName()})) {
+        work_.reset();
         return false;
     }
-    savedFile_ = envelope;
+    savedFile_ = dir.absoluteFilePath(envelopeName_);
     return true;
+}
+
+bool TArqRescisorio::PutEnvelopeInPlace()
+{
+    if (!work_)
+        return false;
+    const QByteArray from = QFile::encodeName(QDir(work_->path()).filePath(envelopeName_));
+    const QByteArray to = QFile::encodeName(savedFile_);
+    // rename(2) replaces a file the user chose to overwrite in one step.
+    const bool moved = std::rename(from.constData(), to.constData()) == 0;
+    work_.reset();
+    return moved;
 }
 
 bool TArqRescisorio::Generate(IProgressSink& progress)
 {
     findings_ = 0;
     written_.clear();
+    savedFile_.clear();
     SetLastResult(QString());
     TDBUtils& db = Db();
     // Findings go through a connection of their own so that they outlive the
@@ -582,9 +617,9 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
     progress.SetStep(progress_step::InProgress(1));
     TCalculationScope cache;
     TRowPrefetch prefetch;
-    // The envelope is made before the commit and the commit is the last
-    // step: a generation that stops anywhere leaves neither rows (lines,
-    // guides, registered employers and workers) nor a file behind.
+    // The envelope is made before the commit and moved into its place after
+    // it: a generation that stops anywhere leaves neither rows (lines,
+    // guides, registered employers and workers) nor an envelope behind.
     try {
         TransactionGuard transaction(db);
         // The rows the generation adds reach the engine in blocks.
@@ -594,6 +629,7 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
         if (!SaveAndSeal()) {
             if (LastResult().isEmpty())
                 SetLastResult(QStringLiteral("0524"));
+            savedFile_.clear();
             return false;
         }
         TProtocolo registry;
@@ -605,17 +641,23 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
         if (beforeCommit_)
             beforeCommit_();
         transaction.Commit();
-        return true;
     } catch (const EAbort&) {
+        work_.reset();
+        savedFile_.clear();
+        return false;
     } catch (const std::exception&) {
         if (LastResult().isEmpty())
             SetLastResult(QStringLiteral("0144"));
-    }
-    if (!savedFile_.isEmpty()) {
-        QFile::remove(savedFile_);
+        work_.reset();
         savedFile_.clear();
+        return false;
     }
-    return false;
+    if (!PutEnvelopeInPlace()) {
+        // The rows are in; only the envelope could not take its name.
+        SetLastResult(QStringLiteral("0524"));
+        return false;
+    }
+    return true;
 }
 
 TOperationOutcome TArqRescisorio::Execute(IProgressSink& progress)
