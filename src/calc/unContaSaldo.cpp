@@ -171,12 +171,8 @@ QString TContaSaldoTrabalhador::BondAccountsStatement(const TBondKey& bond, cons
 
 QString TContaSaldoTrabalhador::ParticipatingAccountsStatement(const QList<int>& situations) const
 {
-    return selectClause_ + fromClause_ +
-           QStringLiteral("JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = CONTA.NU_TIPO_INSO_EMPRA "
-                          "AND PV.NU_INSCRICAO = CONTA.NU_INSCRICAO AND PV.NU_PIS = CONTA.NU_PIS AND PV.NU_CATEGORIA = "
-                          "CONTA.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = CONTA.DT_ADMISSAO_VINCULO WHERE "
-                          "PV.IC_ESTADO_MOVIMENTO = 1 AND ") +
-           AccountSituations(situations) +
+    return selectClause_ + fromClause_ + TBondKey::ParticipatingJoin(QStringLiteral("CONTA")) +
+           QStringLiteral(" AND ") + AccountSituations(situations) +
            QStringLiteral(" ORDER BY CONTA.NU_TIPO_INSO_EMPRA, CONTA.NU_INSCRICAO, CONTA.NU_PIS, CONTA.NU_CATEGORIA, "
                           "CONTA.DT_ADMISSAO_VINCULO");
 }

@@ -15,13 +15,19 @@ namespace {
 // The situations the participation rules read the bank's accounts in.
 const QList<int> kCheckedSituations{0, 1, 2, 3};
 
-QStringList EveryBond(const std::vector<TBondKey>& keys, const std::function<QString(const TBondKey&)>& statement)
+// Reads the rows of every participating bond with one statement and keeps
+// each bond's under the text of the statement that reads it alone; a bond
+// without rows gets an empty answer.
+void KeepPerBond(TDBUtils& db, const QString& bulk, const std::vector<TBondKey>& keys,
+                 const std::function<QString(const TBondKey&)>& statement)
 {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(keys.size()));
+    auto rows = db.Select(bulk);
+    QStringList every;
+    every.reserve(static_cast<qsizetype>(keys.size()));
     for (const TBondKey& key : keys)
-        texts.append(statement(key));
-    return texts;
+        every.append(statement(key));
+    TRowPrefetch::Keep(
+        db, *rows, [&statement](const TDataSet& row) { return statement(TBondKey::FromRow(row)); }, every);
 }
 
 }  // namespace
@@ -39,27 +45,14 @@ std::vector<TBondKey> PrefetchParticipatingBonds(TDBUtils& db)
     TRowPrefetch::Keep(db, *bonds, [&bond](const TDataSet& row) { return bond.ByKeyStatement(TBondKey::FromRow(row)); });
 
     const TRescisao termination;
-    auto terminations = db.Select(termination.ParticipatingStatement());
-    const auto terminationOf = [&termination](const TBondKey& key) { return termination.ByKeyStatement(key); };
-    TRowPrefetch::Keep(
-        db, *terminations, [&](const TDataSet& row) { return terminationOf(TBondKey::FromRow(row)); },
-        EveryBond(keys, terminationOf));
-
+    KeepPerBond(db, termination.ParticipatingStatement(), keys,
+                [&termination](const TBondKey& key) { return termination.ByKeyStatement(key); });
     const TTrabalhador worker;
-    auto workers = db.Select(worker.ParticipatingStatement());
-    const auto workerOf = [&worker](const TBondKey& key) { return worker.ByBondStatement(key); };
-    TRowPrefetch::Keep(
-        db, *workers, [&](const TDataSet& row) { return workerOf(TBondKey::FromRow(row)); },
-        EveryBond(keys, workerOf));
-
+    KeepPerBond(db, worker.ParticipatingStatement(), keys,
+                [&worker](const TBondKey& key) { return worker.ByBondStatement(key); });
     const TContaSaldoTrabalhador account;
-    auto accounts = db.Select(account.ParticipatingAccountsStatement(kCheckedSituations));
-    const auto accountsOf = [&account](const TBondKey& key) {
-        return account.BondAccountsStatement(key, kCheckedSituations);
-    };
-    TRowPrefetch::Keep(
-        db, *accounts, [&](const TDataSet& row) { return accountsOf(TBondKey::FromRow(row)); },
-        EveryBond(keys, accountsOf));
+    KeepPerBond(db, account.ParticipatingAccountsStatement(kCheckedSituations), keys,
+                [&account](const TBondKey& key) { return account.BondAccountsStatement(key, kCheckedSituations); });
 
     // Employers are only read while bonds are closed, never written: one
     // answer serves every bond of the employer.

@@ -23,6 +23,15 @@ TBondKey TBondKey::FromRow(const TDataSet& rows)
             rows.FieldByName(QStringLiteral("DT_ADMISSAO_VINCULO")).AsDateOrNull()};
 }
 
+QString TBondKey::ParticipatingJoin(const QString& alias)
+{
+    return QStringLiteral("JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = %1.NU_TIPO_INSO_EMPRA AND "
+                          "PV.NU_INSCRICAO = %1.NU_INSCRICAO AND PV.NU_PIS = %1.NU_PIS AND PV.NU_CATEGORIA = "
+                          "%1.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = %1.DT_ADMISSAO_VINCULO WHERE "
+                          "PV.IC_ESTADO_MOVIMENTO = 1")
+        .arg(alias);
+}
+
 QString TBondKey::Where(const QString& alias) const
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');

@@ -17,6 +17,9 @@ struct TBondKey {
     // "NU_TIPO_INSO_EMPRA = 1 AND NU_INSCRICAO = ... AND ..." with the given
     // column names (tables name the bond key columns alike, some prefixed).
     QString Where(const QString& alias = QString()) const;
+    // "JOIN ... WHERE ...": limits the rows of a table aliased so, keyed by
+    // bond, to those of the participating bonds (state 1).
+    static QString ParticipatingJoin(const QString& alias);
     // "INSERT INTO table (key columns, columns) VALUES (key, values)" for a
     // row that belongs to this bond; the values are SQL literals already.
     QString InsertStatement(const QString& table, const QStringList& columns, const QStringList& values) const;

@@ -93,11 +93,7 @@ QString TRescisao::ByKeyStatement(const TBondKey& k) const
 
 QString TRescisao::ParticipatingStatement() const
 {
-    return selectClause_ + fromClause_ +
-           QStringLiteral("JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = RES.NU_TIPO_INSO_EMPRA AND "
-                          "PV.NU_INSCRICAO = RES.NU_INSCRICAO AND PV.NU_PIS = RES.NU_PIS AND PV.NU_CATEGORIA = "
-                          "RES.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = RES.DT_ADMISSAO_VINCULO WHERE "
-                          "PV.IC_ESTADO_MOVIMENTO = 1");
+    return selectClause_ + fromClause_ + TBondKey::ParticipatingJoin(QStringLiteral("RES"));
 }
 
 void TRescisao::KeepStoredParts(const std::array<TPartResult, 4>& written, double writtenBalanceJam)

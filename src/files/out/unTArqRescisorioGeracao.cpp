@@ -66,10 +66,6 @@ QString ComplementStatement(const TBondKey& key, int kind)
            QStringLiteral(" ORDER BY AA_COMPETENCIA, MM_COMPETENCIA");
 }
 
-const QString kParticipatingJoin = QStringLiteral(
-    "JOIN QDVTBG04_VINCULO_EMPREGATICIO PV ON PV.NU_TIPO_INSO_EMPRA = X.NU_TIPO_INSO_EMPRA AND PV.NU_INSCRICAO = "
-    "X.NU_INSCRICAO AND PV.NU_PIS = X.NU_PIS AND PV.NU_CATEGORIA = X.NU_CATEGORIA AND PV.DT_ADMISSAO_VINCULO = "
-    "X.DT_ADMISSAO_VINCULO WHERE PV.IC_ESTADO_MOVIMENTO = 1");
 
 // Reads ahead what the file takes of every participating bond besides its
 // register rows. The changes are counted by the engine per bond; a bond
@@ -78,7 +74,7 @@ void PrefetchFileRows(TDBUtils& db, const std::vector<TBondKey>& keys)
 {
     auto changes = db.Select(QStringLiteral("SELECT COUNT(*), X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
                                             "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO FROM QDVTBG05_ALTERACAO_CADASTRAL X ") +
-                             kParticipatingJoin +
+                             TBondKey::ParticipatingJoin(QStringLiteral("X")) +
                              QStringLiteral(" AND X.NU_TIPO_ALTERACAO = 406 GROUP BY X.NU_TIPO_INSO_EMPRA, "
                                             "X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO"));
     QSet<QString> counted;
@@ -98,7 +94,7 @@ void PrefetchFileRows(TDBUtils& db, const std::vector<TBondKey>& keys)
         auto items = db.Select(QStringLiteral("SELECT X.AA_COMPETENCIA, X.MM_COMPETENCIA, X.VR_DEPOSITO, "
                                               "X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, "
                                               "X.DT_ADMISSAO_VINCULO FROM QDVTBG07_COMPLEMENTO_SALDO X ") +
-                               kParticipatingJoin + QStringLiteral(" AND X.NU_COMPLEMENTO = ") + SqlInteger(kind) +
+                               TBondKey::ParticipatingJoin(QStringLiteral("X")) + QStringLiteral(" AND X.NU_COMPLEMENTO = ") + SqlInteger(kind) +
                                QStringLiteral(" ORDER BY X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
                                               "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO, X.AA_COMPETENCIA, "
                                               "X.MM_COMPETENCIA"));

@@ -1,0 +1,536 @@
+#include "files/in/unArqFolha.h"
+
+#include "register/RegisterTree.h"
+#include "register/unEmpresa.h"
+#include "register/unTrabalhador.h"
+#include "shell/Conversions.h"
+#include "shell/TextChecks.h"
+
+using record::Kind;
+using record::TLayout;
+using record::TRecord;
+
+// ====================================================================== layouts
+// Positions as the payroll software writes them; every record ends with "*"
+// at position 360.
+
+namespace {
+
+// 00 header: the responsible party and the collection date.
+constexpr record::TField kHeaderFields[] = {
+    {"recordType", 1, 2, Kind::Text},
+    {"filler1", 3, 51, Kind::Constant, " "},
+    {"remittanceType", 54, 1, Kind::Digits},
+    {"inscriptionType", 55, 1, Kind::Digits},
+    {"inscription", 56, 14, Kind::Digits},
+    {"name", 70, 30, Kind::Text},
+    {"contact", 100, 20, Kind::Text},
+    {"street", 120, 50, Kind::Text},
+    {"district", 170, 20, Kind::Text},
+    {"postalCode", 190, 8, Kind::Digits},
+    {"city", 198, 20, Kind::Text},
+    {"state", 218, 2, Kind::Text},
+    {"areaCode", 220, 4, Kind::Digits},
+    {"phone", 224, 8, Kind::Digits},
+    {"email", 232, 60, Kind::Text, nullptr, true},
+    {"collectionDate", 292, 8, Kind::DateDmy},
+    {"filler2", 300, 60, Kind::Constant, " "},
+    {"end", 360, 1, Kind::Constant, "*"},
+};
+
+// 10 employer (QDVTBG02_EMPRESA).
+constexpr record::TField kEmployerFields[] = {
+    {"recordType", 1, 2, Kind::Text},
+    {"employerType", 3, 1, Kind::Digits},
+    {"employerInscription", 4, 14, Kind::Digits},
+    {"zeros", 18, 36, Kind::Constant, "0"},
+    {"name", 54, 40, Kind::Text},
+    {"street", 94, 50, Kind::Text},
+    {"district", 144, 20, Kind::Text},
+    {"postalCode", 164, 8, Kind::Digits},
+    {"city", 172, 20, Kind::Text},
+    {"state", 192, 2, Kind::Text},
+    {"areaCode", 194, 4, Kind::Digits},
+    {"phone", 198, 8, Kind::Digits},
+    {"cnae", 206, 7, Kind::Digits},
+    {"simples", 213, 1, Kind::Digits},
+    {"fpas", 214, 3, Kind::Digits},
+    {"filler", 217, 143, Kind::Constant, " "},
+    {"end", 360, 1, Kind::Constant, "*"},
+};
+
+// 40 worker, bond and termination data (QDVTBG03, QDVTBG04, QDVTBG06).
+constexpr record::TField kWorkerFields[] = {
+    {"recordType", 1, 2, Kind::Text},
+    {"employerType", 3, 1, Kind::Digits},
+    {"employerInscription", 4, 14, Kind::Digits},
+    {"serviceTakerType", 18, 1, Kind::Digits},
+    {"serviceTakerInscription", 19, 14, Kind::Digits},
+    {"pis", 33, 11, Kind::Digits},
+    {"admission", 44, 8, Kind::DateDmy},
+    {"category", 52, 2, Kind::Digits},
+    {"name", 54, 70, Kind::Text},
+    {"ctps", 124, 7, Kind::Digits},
+    {"ctpsSeries", 131, 5, Kind::Digits},
+    {"sex", 136, 1, Kind::Digits},
+    {"education", 137, 2, Kind::Digits},
+    {"birthDate", 139, 8, Kind::DateDmy},
+    {"weeklyHours", 147, 2, Kind::Digits},
+    {"cbo", 149, 6, Kind::Text},
+    {"optionDate", 155, 8, Kind::DateDmy},
+    {"movementCode", 163, 2, Kind::Text},
+    {"movementDate", 165, 8, Kind::DateDmy},
+    {"withdrawalCode", 173, 3, Kind::Text},
+    {"noticeIndicator", 176, 1, Kind::Digits},
+    {"noticeStart", 177, 8, Kind::DateDmy},
+    {"replacement", 185, 1, Kind::Text},
+    {"dissidioDate", 186, 8, Kind::DateDmy},
+    {"dissidioValue", 194, 15, Kind::Cents},
+    {"previousRemuneration", 209, 15, Kind::Cents},
+    {"terminationRemuneration", 224, 15, Kind::Cents},
+    {"noticeValue", 239, 15, Kind::Cents},
+    {"pensionIndicator", 254, 1, Kind::Text},
+    {"pensionPercentage", 255, 5, Kind::Cents},  // two implied decimals: 03000 is 30.00 %
+    {"pensionValue", 260, 15, Kind::Cents},
+    {"cpf", 275, 11, Kind::Digits},
+    {"bank", 286, 3, Kind::Digits},
+    {"agency", 289, 4, Kind::Digits},
+    {"account", 293, 13, Kind::Digits},
+    {"balance", 306, 15, Kind::Cents},  // informed by the employer
+    {"filler", 321, 39, Kind::Constant, " "},
+    {"end", 360, 1, Kind::Constant, "*"},
+};
+
+// 43, 44, 45 balance complements of kind 1, 2, 3: after the worker key of
+// the 40 record, 14 pairs of competence (yyyymm) and remuneration (cents),
+// pair n at 54 + 21 (n - 1).
+constexpr record::TField kComplementFields[] = {
+    {"recordType", 1, 2, Kind::Text},
+    {"employerType", 3, 1, Kind::Digits},
+    {"employerInscription", 4, 14, Kind::Digits},
+    {"zeroType", 18, 1, Kind::Constant, "0"},
+    {"zeroInscription", 19, 14, Kind::Constant, "0"},
+    {"pis", 33, 11, Kind::Digits},
+    {"admission", 44, 8, Kind::DateDmy},
+    {"category", 52, 2, Kind::Digits},
+    {"competence1", 54, 6, Kind::Digits},   {"value1", 60, 15, Kind::Cents},
+    {"competence2", 75, 6, Kind::Digits},   {"value2", 81, 15, Kind::Cents},
+    {"competence3", 96, 6, Kind::Digits},   {"value3", 102, 15, Kind::Cents},
+    {"competence4", 117, 6, Kind::Digits},  {"value4", 123, 15, Kind::Cents},
+    {"competence5", 138, 6, Kind::Digits},  {"value5", 144, 15, Kind::Cents},
+    {"competence6", 159, 6, Kind::Digits},  {"value6", 165, 15, Kind::Cents},
+    {"competence7", 180, 6, Kind::Digits},  {"value7", 186, 15, Kind::Cents},
+    {"competence8", 201, 6, Kind::Digits},  {"value8", 207, 15, Kind::Cents},
+    {"competence9", 222, 6, Kind::Digits},  {"value9", 228, 15, Kind::Cents},
+    {"competence10", 243, 6, Kind::Digits}, {"value10", 249, 15, Kind::Cents},
+    {"competence11", 264, 6, Kind::Digits}, {"value11", 270, 15, Kind::Cents},
+    {"competence12", 285, 6, Kind::Digits}, {"value12", 291, 15, Kind::Cents},
+    {"competence13", 306, 6, Kind::Digits}, {"value13", 312, 15, Kind::Cents},
+    {"competence14", 327, 6, Kind::Digits}, {"value14", 333, 15, Kind::Cents},
+    {"filler", 348, 12, Kind::Constant, " "},
+    {"end", 360, 1, Kind::Constant, "*"},
+};
+
+// 90 trailer.
+constexpr record::TField kTrailerFields[] = {
+    {"recordType", 1, 2, Kind::Text},
+    {"nines", 3, 51, Kind::Constant, "9"},
+    {"filler1", 54, 255, Kind::Constant, " "},
+    {"filler2", 309, 51, Kind::Constant, " "},
+    {"end", 360, 1, Kind::Constant, "*"},
+};
+
+constexpr TLayout kHeader{"00", TArqFolha::kLineWidth, kHeaderFields};
+constexpr TLayout kEmployer{"10", TArqFolha::kLineWidth, kEmployerFields};
+constexpr TLayout kWorker{"40", TArqFolha::kLineWidth, kWorkerFields};
+constexpr TLayout kComplement1{"43", TArqFolha::kLineWidth, kComplementFields};
+constexpr TLayout kComplement2{"44", TArqFolha::kLineWidth, kComplementFields};
+constexpr TLayout kComplement3{"45", TArqFolha::kLineWidth, kComplementFields};
+constexpr TLayout kTrailer{"90", TArqFolha::kLineWidth, kTrailerFields};
+
+// A date text of the file ("ddmmyyyy") as the codec reads it.
+constexpr record::TField kDateField[] = {{"date", 1, 8, Kind::DateDmy}};
+constexpr TLayout kDateText{"date", 8, kDateField};
+
+bool IsAccepted(const QString& type)
+{
+    static const QStringList accepted = {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("40"),
+                                         QStringLiteral("43"), QStringLiteral("44"), QStringLiteral("45"),
+                                         QStringLiteral("90")};
+    return accepted.contains(type);
+}
+
+bool EndsWithMark(const QString& line)
+{
+    return line.size() >= TArqFolha::kLineWidth && line.at(TArqFolha::kLineWidth - 1) == QLatin1Char('*');
+}
+
+}  // namespace
+
+// ================================================================== object
+
+TArqFolha::TArqFolha() : TArquivo(origin::kPayroll)
+{
+    TArqFolha::Initialize();
+}
+
+TArqFolha::~TArqFolha() = default;
+
+void TArqFolha::Initialize()
+{
+    ClearMessageCode();
+    SetLastResult(QString());
+    lines.clear();
+    count = 0;
+    records_.clear();
+    findings_ = 0;
+    cancelled_ = false;
+    counts_ = {};
+    previousEmployerNumber_.reset();
+    previousEmployerType_.clear();
+    previousEmployerInscription_.clear();
+    employerFpas_.clear();
+    previousWorker_.reset();
+    complementKeys_.clear();
+    importDates_.clear();
+    responsibleType_ = 0;
+    responsibleInscription_ = 0;
+    failingCompetence_.clear();
+    TArqFolha::Clear();
+}
+
+void TArqFolha::Clear()
+{
+    worker_.reset();
+}
+
+bool TArqFolha::IsWorkerType(const QString& type)
+{
+    return type == QLatin1String("40") || IsComplementType(type);
+}
+
+bool TArqFolha::IsComplementType(const QString& type)
+{
+    return type == QLatin1String("43") || type == QLatin1String("44") || type == QLatin1String("45");
+}
+
+TDateTime TArqFolha::DateOfText(const QString& ddmmyyyy)
+{
+    return record::Parse(ddmmyyyy, kDateText).Date(QStringLiteral("date"));
+}
+
+const TLayout* TArqFolha::LayoutOf(const QString& recordType)
+{
+    static const std::pair<const char*, const TLayout*> layouts[] = {
+        {"00", &kHeader},      {"10", &kEmployer},    {"40", &kWorker},  {"43", &kComplement1},
+        {"44", &kComplement2}, {"45", &kComplement3}, {"90", &kTrailer},
+    };
+    for (const auto& [type, layout] : layouts)
+        if (recordType == QLatin1String(type))
+            return layout;
+    return nullptr;
+}
+
+std::optional<TRecord> TArqFolha::Parse(const QString& line)
+{
+    const TLayout* layout = LayoutOf(RecordTypeOf(line));
+    if (!layout)
+        return std::nullopt;
+    return record::Parse(line, *layout);
+}
+
+bool TArqFolha::ReadFile()
+{
+    lines.clear();
+    records_.clear();
+    if (!OpenForReading()) {
+        // An empty file opens with no lines: the structure pass says what is
+        // wrong with it. Anything else was never a text file we could read.
+        if (LastRead() != ReadResult::Empty) {
+            Find(151, fileName, -1, QString());
+            return false;
+        }
+    }
+    Close();
+    // Trailing blank or cut lines are not records: a file saved with extra
+    // line ends after its trailer is still the same file.
+    while (!lines.isEmpty() && !EndsWithMark(lines.last()))
+        lines.removeLast();
+    count = static_cast<int>(lines.size());
+    records_.assign(lines.size(), TRegRegistro{});
+    return true;
+}
+
+// ================================================================== findings
+
+void TArqFolha::Find(int message, const QString& content, int index, const QString& recordType)
+{
+    static const TRegRegistro none;
+    const TRegRegistro& header =
+        !records_.empty() && records_.front().recordType == QLatin1String("00") ? records_.front() : none;
+    const bool known = index >= 0 && static_cast<std::size_t>(index) < records_.size();
+    const TRegRegistro& e = known ? records_[static_cast<std::size_t>(index)] : none;
+    const bool worker = IsWorkerType(e.recordType) && IsWorkerType(recordType);
+    const bool employer = (e.recordType == QLatin1String("10") || IsWorkerType(e.recordType)) &&
+                          (recordType == QLatin1String("10") || IsWorkerType(recordType));
+    ++findings_;
+    RecordFinding(content, recordType, worker ? e.workerName : QString(), worker ? e.admission : QString(),
+                  worker ? e.category : QString(), worker ? e.pis : QString(), employer ? e.name : QString(),
+                  employer ? e.inscription : QString(), employer ? e.inscriptionType : QString(), header.name,
+                  header.inscription, header.inscriptionType, message, index + 1);
+}
+
+void TArqFolha::FindOnLine(int message, const QString& content, int index)
+{
+    Find(message, content, index, RecordTypeOf(lines.value(index)));
+}
+
+bool TArqFolha::Cancelled() const
+{
+    return progress_ && progress_->Cancelled();
+}
+
+void TArqFolha::Advance() const
+{
+    if (progress_)
+        progress_->Advance();
+}
+
+void TArqFolha::SetStep(int step) const
+{
+    if (progress_)
+        progress_->SetStep(step);
+}
+
+bool TArqFolha::RunPass(bool (TArqFolha::*pass)())
+{
+    const int before = findings_;
+    try {
+        const bool completed = (this->*pass)();
+        if (!completed && Cancelled())
+            cancelled_ = true;
+        return completed && findings_ == before;
+    } catch (const ENegocio&) {
+        // A message the catalogue lacks: the finding could not be recorded,
+        // so the file cannot be judged; the import stops here.
+        if (LastResult() == QLatin1String("0396"))
+            return false;
+        throw;
+    }
+}
+
+bool TArqFolha::StructurePass()
+{
+    return RunPass(&TArqFolha::Structure);
+}
+
+bool TArqFolha::IdentifierPass()
+{
+    return RunPass(&TArqFolha::Identifiers);
+}
+
+bool TArqFolha::RecordCheckPass()
+{
+    return RunPass(&TArqFolha::RecordChecks);
+}
+
+// ================================================================== structure
+
+void TArqFolha::FillRecordElement(int index, const QString& lastCompanyName, const TRegRegistro* lastWorker)
+{
+    const QString& line = lines[index];
+    TRegRegistro& e = records_[static_cast<std::size_t>(index)];
+    e = TRegRegistro{};
+    e.recordType = RecordTypeOf(line);
+    const auto at = [&line](int first, int length) { return line.mid(first - 1, length); };
+    if (e.recordType == QLatin1String("00")) {
+        e.inscriptionType = at(55, 1);
+        e.inscription = at(56, 14);
+        e.name = record::WithoutTrailingBlanks(at(70, 30));
+        return;
+    }
+    if (e.recordType == QLatin1String("90"))
+        return;
+    e.inscriptionType = at(3, 1);
+    e.inscription = at(4, 14);
+    e.name = e.recordType == QLatin1String("10") ? record::WithoutTrailingBlanks(at(54, 40)) : lastCompanyName;
+    if (!IsWorkerType(e.recordType))
+        return;
+    e.pis = at(33, 11);
+    e.category = at(52, 2);
+    e.admission = at(44, 8);
+    if (e.recordType == QLatin1String("40")) {
+        e.workerName = record::WithoutTrailingBlanks(at(54, 70));
+        e.birthDate = at(139, 8);
+        e.movementCode = at(163, 2);
+    } else if (lastWorker) {
+        e.workerName = lastWorker->workerName;
+        e.birthDate = lastWorker->birthDate;
+        e.movementCode = lastWorker->movementCode;
+    }
+}
+
+void TArqFolha::FillRecordArray()
+{
+    records_.assign(lines.size(), TRegRegistro{});
+    QString lastCompanyName;
+    int lastWorker = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        FillRecordElement(i, lastCompanyName,
+                          lastWorker >= 0 ? &records_[static_cast<std::size_t>(lastWorker)] : nullptr);
+        const QString& type = records_[static_cast<std::size_t>(i)].recordType;
+        if (type == QLatin1String("10"))
+            lastCompanyName = records_[static_cast<std::size_t>(i)].name;
+        else if (type == QLatin1String("40"))
+            lastWorker = i;
+    }
+}
+
+bool TArqFolha::Structure()
+{
+    SetStep(progress_step::InProgress(1));
+    records_.assign(lines.size(), TRegRegistro{});
+    const int n = static_cast<int>(lines.size());
+    const auto type = [this](int i) { return RecordTypeOf(lines[i]); };
+    if (n >= 1 && type(0) == QLatin1String("00"))
+        FillRecordElement(0, QString(), nullptr);
+    if (n < 4 || type(0) != QLatin1String("00") || type(1) != QLatin1String("10") ||
+        type(2) != QLatin1String("40") || type(n - 1) != QLatin1String("90")) {
+        Find(385, QString(), -1, QString());
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (Cancelled())
+            return false;
+        if (!IsAccepted(type(i))) {
+            Find(113, type(i), i, QString());
+            return false;
+        }
+        Advance();
+    }
+    FillRecordArray();
+    int headers = 0;
+    int trailers = 0;
+    for (int i = 0; i < n; ++i) {
+        if (Cancelled())
+            return false;
+        const QString& t = records_[static_cast<std::size_t>(i)].recordType;
+        if (t == QLatin1String("90") && i != n - 1) {
+            Find(135, QString(), i, QString());
+            return false;
+        }
+        if ((t == QLatin1String("00") && ++headers > 1) || (t == QLatin1String("90") && ++trailers > 1)) {
+            Find(135, QString(), i, QString());
+            return false;
+        }
+        if (i + 1 < n) {
+            const QString& next = records_[static_cast<std::size_t>(i + 1)].recordType;
+            const bool wrong = (t == QLatin1String("10") && next != QLatin1String("40")) ||
+                               (IsWorkerType(t) && next != QLatin1String("10") && !IsWorkerType(next) &&
+                                next != QLatin1String("90"));
+            if (wrong) {
+                Find(135, QString(), i + 1, QString());
+                return false;
+            }
+        }
+        Advance();
+    }
+    return true;
+}
+
+// ================================================================== identifiers
+
+bool TArqFolha::Identifiers()
+{
+    if (records_.size() != static_cast<std::size_t>(lines.size()))
+        FillRecordArray();
+    TEmpresa establishment;
+    establishment.SetLoadRelated(false);
+    TTrabalhador worker;
+    for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
+        if (Cancelled())
+            return false;
+        Advance();
+        const TRegRegistro& e = records_[static_cast<std::size_t>(i)];
+        const QString& type = e.recordType;
+        if (type != QLatin1String("00") && type != QLatin1String("10") && !IsWorkerType(type))
+            continue;
+        establishment.inscriptionType = 0;
+        if (!AllDigits(e.inscriptionType) || e.inscriptionType.isEmpty()) {
+            Find(11, QStringLiteral("Tipo de Inscrição: ") + e.inscriptionType, i, type);
+        } else {
+            establishment.inscriptionType = e.inscriptionType.toInt();
+            if (!establishment.ValidateType())
+                Find(establishment.MessageCode().toInt(), e.inscriptionType, i, type);
+        }
+        if (!AllDigits(e.inscription) || e.inscription.isEmpty()) {
+            Find(11, QStringLiteral("Inscrição: ") + e.inscription, i, type);
+        } else {
+            establishment.inscription = e.inscription;
+            if (!establishment.ValidateInscription())
+                Find(establishment.MessageCode().toInt(), e.inscription, i, type);
+        }
+        if (!IsWorkerType(type))
+            continue;
+        if (!AllDigits(e.pis) || e.pis.isEmpty()) {
+            Find(11, QStringLiteral("PIS/PASEP: ") + e.pis, i, type);
+        } else {
+            worker.pis = e.pis;
+            if (!worker.ValidatePis())
+                Find(worker.MessageCode().toInt(), e.pis, i, type);
+        }
+        const TDateTime admission = DateOfText(e.admission);
+        if (admission.IsInvalid())
+            Find(212, QStringLiteral("Data de Admissão: ") + e.admission, i, type);
+        // Dates before 1900 are below zero as numbers: "set" would miss them.
+        else if (!admission.IsNull() && admission <= TDateTime::FromYmd(1900, 1, 1))
+            Find(43, e.admission, i, type);
+        if (!AllDigits(e.category) || e.category.isEmpty())
+            Find(11, QStringLiteral("Categoria: ") + e.category, i, type);
+    }
+    return true;
+}
+
+// ================================================================== the import
+
+bool TArqFolha::Import()
+{
+    Initialize();
+    TInconsistencia& findings = Inconsistency();
+    findings.ClearFindings(FileNumber());
+    bool imported = false;
+    try {
+        imported = ReadFile();
+    } catch (const ENegocio&) {
+        if (LastResult() != QLatin1String("0396"))
+            throw;
+    }
+    if (imported) {
+        if (progress_)
+            progress_->SetMaximum(5 * static_cast<int>(lines.size()) + Arvore().EntryCount());
+        imported = StructurePass() && IdentifierPass() && RecordCheckPass() && DatabasePass();
+    }
+    Clear();
+    if (!imported)
+        return false;
+    SetStep(progress_step::InProgress(4));
+    const int offset = 5 * static_cast<int>(lines.size());
+    Arvore().Build([this, offset](int position, int) {
+        if (progress_)
+            progress_->SetPosition(offset + position);
+    });
+    SetStep(progress_step::Done(4));
+    return true;
+}
+
+TOperationOutcome TArqFolha::Execute(IProgressSink& progress)
+{
+    SetProgress(&progress);
+    TOperationOutcome outcome;
+    outcome.success = Import();
+    outcome.resultCode = LastResult();
+    outcome.findings = findings_;
+    outcome.cancelled = cancelled_;
+    SetProgress(nullptr);
+    return outcome;
+}

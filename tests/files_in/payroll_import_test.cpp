@@ -1,0 +1,574 @@
+// The payroll file "ZOLT.RE": its passes with their findings (origin 1) on
+// files laid out here by hand, field by field, from the record tables of
+// the file; and the import that writes a sound file into the register in one
+// transaction, or nothing at all.
+#include "db/unFBUtils.h"
+#include "files/in/unArqFolha.h"
+#include "register/RegisterTree.h"
+#include "shell/LongOperation.h"
+#include "support/TestHome.h"
+
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ------------------------------------------------------------------ lines by hand
+
+// A line of 360 blanks with each (first position, text) written in and "*"
+// at position 360.
+struct At {
+    int first;
+    QString text;
+};
+
+QString Line(std::initializer_list<At> fields)
+{
+    QString line(359, QLatin1Char(' '));
+    line += QLatin1Char('*');
+    for (const At& f : fields) {
+        EXPECT_TRUE(f.first >= 1 && f.first - 1 + f.text.size() <= 360) << f.first;
+        line.replace(f.first - 1, f.text.size(), f.text);
+    }
+    return line;
+}
+
+QString Left(const QString& text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+QString Right(qint64 number, int width)
+{
+    return QString::number(number).rightJustified(width, QLatin1Char('0'));
+}
+
+const QString kResponsible = QStringLiteral("11222333000181");
+const QString kEmployerA = QStringLiteral("12345678000195");
+const QString kEmployerB = QStringLiteral("98765432000198");
+const QString kPis1 = QStringLiteral("17000000005");
+const QString kPis2 = QStringLiteral("20000000005");
+
+QString Header(const QString& collection = QStringLiteral("15122026"), const QString& remittance = QStringLiteral("2"))
+{
+    return Line({{1, "00"},
+                 {54, remittance},
+                 {55, "1"},
+                 {56, kResponsible},
+                 {70, Left("ESCRITORIO CONTABIL TESTE", 30)},
+                 {100, Left("JOAO SILVA", 20)},
+                 {120, Left("RUA DAS FLORES 100", 50)},
+                 {170, Left("CENTRO", 20)},
+                 {190, "01310100"},
+                 {198, Left("SAO PAULO", 20)},
+                 {218, "SP"},
+                 {220, "0011"},
+                 {224, "32345678"},
+                 {232, Left("contato@escritorio.com.br", 60)},
+                 {292, collection}});
+}
+
+QString Employer(const QString& inscription = kEmployerA, const QString& name = QStringLiteral("COMERCIO DE TESTE LTDA"))
+{
+    return Line({{1, "10"},
+                 {3, "1"},
+                 {4, inscription},
+                 {18, QString(36, QLatin1Char('0'))},
+                 {54, Left(name, 40)},
+                 {94, Left("AVENIDA PAULISTA 1000", 50)},
+                 {144, Left("BELA VISTA", 20)},
+                 {164, "01310100"},
+                 {172, Left("SAO PAULO", 20)},
+                 {192, "SP"},
+                 {194, "0011"},
+                 {198, "33334444"},
+                 {206, "0111301"},
+                 {213, "1"},
+                 {214, "515"}});
+}
+
+// A category 1 worker dismissed without cause (I1) on 05/03/2024 with
+// indemnified notice; remunerations 3.000,00, balance informed 5.000,00.
+struct WorkerFields {
+    QString inscription = kEmployerA;
+    QString pis = kPis1;
+    QString admission = QStringLiteral("02032015");
+    QString category = QStringLiteral("01");
+    QString name = QStringLiteral("MARIA DA SILVA");
+    QString pension = QStringLiteral("N");
+    qint64 percentage = 0;
+    qint64 pensionValue = 0;
+    qint64 balance = 500000;
+};
+
+QString Worker(const WorkerFields& w = {})
+{
+    return Line({{1, "40"},
+                 {3, "1"},
+                 {4, w.inscription},
+                 {18, "0"},
+                 {19, QString(14, QLatin1Char('0'))},
+                 {33, w.pis},
+                 {44, w.admission},
+                 {52, w.category},
+                 {54, Left(w.name, 70)},
+                 {124, "1234567"},
+                 {131, "12345"},
+                 {136, "2"},
+                 {137, "07"},
+                 {139, "10051980"},
+                 {147, "44"},
+                 {149, "411005"},
+                 {155, "02032015"},
+                 {163, "I1"},
+                 {165, "05032024"},
+                 {173, "01 "},
+                 {176, "2"},
+                 {177, "00000000"},
+                 {185, "N"},
+                 {186, "00000000"},
+                 {194, Right(0, 15)},
+                 {209, Right(300000, 15)},
+                 {224, Right(310000, 15)},
+                 {239, Right(320000, 15)},
+                 {254, w.pension},
+                 {255, Right(w.percentage, 5)},
+                 {260, Right(w.pensionValue, 15)},
+                 {275, "52998224725"},
+                 {286, "000"},
+                 {289, "0000"},
+                 {293, Right(0, 13)},
+                 {306, Right(w.balance, 15)}});
+}
+
+// A complement record (43, 44 or 45) of the worker; pairs of competence
+// (yyyymm) and remuneration in cents, the rest zeros.
+QString Complement(const QString& type, const std::vector<std::pair<QString, qint64>>& pairs,
+                   const QString& pis = kPis1)
+{
+    QString line = Line({{1, type},
+                         {3, "1"},
+                         {4, kEmployerA},
+                         {18, "0"},
+                         {19, QString(14, QLatin1Char('0'))},
+                         {33, pis},
+                         {44, "02032015"},
+                         {52, "01"}});
+    for (int n = 0; n < 14; ++n) {
+        const auto& [competence, value] =
+            n < static_cast<int>(pairs.size()) ? pairs[static_cast<std::size_t>(n)] : std::pair<QString, qint64>{"000000", 0};
+        line.replace(53 + 21 * n, 6, competence);
+        line.replace(59 + 21 * n, 15, Right(value, 15));
+    }
+    return line;
+}
+
+QString Trailer(const QString& marker = QString(51, QLatin1Char('9')))
+{
+    return Line({{1, "90"}, {3, marker}});
+}
+
+// One employer with two workers, the first with complements of kinds 1 and 2.
+QStringList SoundFile()
+{
+    WorkerFields second;
+    second.pis = kPis2;
+    second.name = QStringLiteral("JOSE DE SOUZA");
+    second.balance = 0;
+    second.pension = QStringLiteral("P");
+    second.percentage = 3000;
+    return {Header(),
+            Employer(),
+            Worker(),
+            Complement(QStringLiteral("43"), {{"202301", 300000}, {"202302", 310000}}),
+            Complement(QStringLiteral("44"), {{"202301", 300000}}),
+            Worker(second),
+            Trailer()};
+}
+
+// ------------------------------------------------------------------ fixture
+
+// A finding as recorded: line and message number.
+struct Found {
+    int line;
+    int message;
+    bool operator==(const Found&) const = default;
+};
+
+void PrintTo(const Found& f, std::ostream* os)
+{
+    *os << "{" << f.line << ", " << f.message << "}";
+}
+
+const char* const kRegisterTables[] = {
+    "QDVTBG01_ABERTURA_RECOLHIMENTO", "QDVTBG02_EMPRESA",           "QDVTBG03_EMPREGADO",
+    "QDVTBG04_VINCULO_EMPREGATICIO",  "QDVTBG05_ALTERACAO_CADASTRAL", "QDVTBG06_INFORMACAO_RESCISAO",
+    "QDVTBG07_COMPLEMENTO_SALDO",     "QDVTBG10_CONTA_EMPREGADO_KAVO", "QDVTBG22_EMPREGADO_CNSGTRA",
+    "QDVTBG30_REPOSICAO_VAGA",
+};
+
+class PayrollImport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db_ = &home_.Connect();
+        Arvore().Clear();
+    }
+    void TearDown() override { Arvore().Clear(); }
+
+    QString Write(const QStringList& lines, const char* lineEnd = "\r\n")
+    {
+        QByteArray bytes;
+        for (const QString& l : lines)
+            bytes += l.toLatin1() + lineEnd;
+        home_.WriteFile(QStringLiteral("ZOLT.RE"), bytes);
+        return home_.Path(QStringLiteral("ZOLT.RE"));
+    }
+
+    bool Import(const QString& path)
+    {
+        file_ = std::make_unique<TArqFolha>();
+        file_->fileName = path;
+        return file_->Import();
+    }
+
+    std::vector<Found> Findings()
+    {
+        std::vector<Found> found;
+        auto rows = db_->Select(QStringLiteral("SELECT NU_LINHA_ERRO, NU_MENSAGEM FROM QDVTBG18_INCONSISTENCIA_ARQUIVO "
+                                               "WHERE NU_ARQUIVO = 1 ORDER BY NU_INCONSISTENCIA"));
+        for (rows->First(); !rows->Eof(); rows->Next())
+            found.push_back({rows->Fields(0).AsInteger(), rows->Fields(1).AsInteger()});
+        return found;
+    }
+
+    std::vector<int> RowCounts()
+    {
+        std::vector<int> counts;
+        for (const char* table : kRegisterTables) {
+            auto rows = db_->Select(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+            rows->First();
+            counts.push_back(rows->Fields(0).AsInteger());
+        }
+        return counts;
+    }
+
+    QStringList Row(const QString& sql)
+    {
+        auto rows = db_->Select(sql);
+        QStringList values;
+        if (rows->IsEmpty())
+            return values;
+        rows->First();
+        for (int i = 0; i < rows->FieldCount(); ++i)
+            values << rows->Fields(i).AsString().trimmed();
+        return values;
+    }
+
+    TestHome home_;
+    TIbxUtils* db_ = nullptr;
+    std::unique_ptr<TArqFolha> file_;
+};
+
+// ------------------------------------------------------------------ layouts
+
+TEST_F(PayrollImport, EveryLayoutFitsItsLineAndEndsWithTheMark)
+{
+    for (const char* type : {"00", "10", "40", "43", "44", "45", "90"}) {
+        const record::TLayout* layout = TArqFolha::LayoutOf(QLatin1String(type));
+        ASSERT_NE(layout, nullptr) << type;
+        EXPECT_TRUE(record::LayoutProblems(*layout).isEmpty())
+            << type << ": " << record::LayoutProblems(*layout).join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(layout->width, 360) << type;
+        const record::TField* end = layout->Find(QStringLiteral("end"));
+        ASSERT_NE(end, nullptr) << type;
+        EXPECT_EQ(end->first, 360);
+    }
+    EXPECT_EQ(TArqFolha::LayoutOf(QStringLiteral("42")), nullptr);
+}
+
+TEST_F(PayrollImport, AWorkerLineReadsItsFieldsAtTheirPositions)
+{
+    WorkerFields w;
+    w.pension = QStringLiteral("P");
+    w.percentage = 3000;
+    const auto r = TArqFolha::Parse(Worker(w));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Raw(QStringLiteral("pis")), kPis1);
+    EXPECT_EQ(r->Date(QStringLiteral("admission")), TDateTime::FromYmd(2015, 3, 2));
+    EXPECT_EQ(r->Text(QStringLiteral("name")), QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(r->Date(QStringLiteral("birthDate")), TDateTime::FromYmd(1980, 5, 10));
+    EXPECT_EQ(r->Text(QStringLiteral("cbo")), QStringLiteral("411005"));
+    EXPECT_EQ(r->Text(QStringLiteral("movementCode")), QStringLiteral("I1"));
+    EXPECT_DOUBLE_EQ(r->Amount(QStringLiteral("terminationRemuneration")), 3100.00);
+    EXPECT_DOUBLE_EQ(r->Amount(QStringLiteral("noticeValue")), 3200.00);
+    EXPECT_DOUBLE_EQ(r->Amount(QStringLiteral("pensionPercentage")), 30.00);
+    EXPECT_DOUBLE_EQ(r->Amount(QStringLiteral("balance")), 5000.00);
+    EXPECT_TRUE(r->Valid(QStringLiteral("end")));
+}
+
+// ------------------------------------------------------------------ sound file
+
+TEST_F(PayrollImport, ASoundFilePassesEveryCheck)
+{
+    const std::vector<int> before = RowCounts();
+    ASSERT_TRUE(Import(Write(SoundFile()))) << file_->LastResult().toStdString();
+    EXPECT_TRUE(Findings().empty());
+    EXPECT_NE(RowCounts(), before);
+    const TArrRegRegistro& r = file_->Records();
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(r[0].inscription, kResponsible);
+    EXPECT_EQ(r[0].name, QStringLiteral("ESCRITORIO CONTABIL TESTE"));
+    EXPECT_EQ(r[3].recordType, QStringLiteral("43"));
+    EXPECT_EQ(r[3].name, QStringLiteral("COMERCIO DE TESTE LTDA"));
+    EXPECT_EQ(r[3].workerName, QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(r[3].birthDate, QStringLiteral("10051980"));
+    EXPECT_EQ(r[5].pis, kPis2);
+    EXPECT_EQ(r[5].movementCode, QStringLiteral("I1"));
+}
+
+// ------------------------------------------------------------------ faulty files
+
+// A faulty file: the sound file changed, and the findings (line, message)
+// it must give, in the order recorded. Nothing of it may reach the register.
+struct FaultCase {
+    const char* what;
+    std::function<QStringList()> lines;
+    std::vector<Found> expected;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+QStringList Changed(const std::function<void(QStringList&)>& change)
+{
+    QStringList lines = SoundFile();
+    change(lines);
+    return lines;
+}
+
+// The sound file's line n (1-based) with its characters from `first` on
+// replaced.
+std::function<QStringList()> Patched(int n, int first, const QString& text)
+{
+    return [=] { return Changed([&](QStringList& l) { l[n - 1].replace(first - 1, text.size(), text); }); };
+}
+
+class PayrollFaults : public PayrollImport, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(PayrollFaults, RecordEveryFindingAndWriteNothing)
+{
+    const FaultCase& c = GetParam();
+    const std::vector<int> before = RowCounts();
+    EXPECT_FALSE(Import(Write(c.lines())));
+    EXPECT_EQ(Findings(), c.expected);
+    EXPECT_EQ(RowCounts(), before);
+    EXPECT_EQ(file_->FindingCount(), static_cast<int>(c.expected.size()));
+}
+
+WorkerFields SecondWorker()
+{
+    WorkerFields w;
+    w.pis = kPis2;
+    w.name = QStringLiteral("JOSE DE SOUZA");
+    w.balance = 0;
+    return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Structure, PayrollFaults,
+    ::testing::Values(
+        FaultCase{"three lines", [] { return QStringList{Header(), Employer(), Worker()}; }, {{0, 385}}},
+        FaultCase{"no lines", [] { return QStringList{}; }, {{0, 385}}},
+        FaultCase{"four lines without a trailer", [] { return QStringList{Header(), Employer(), Worker(), Worker(SecondWorker())}; }, {{0, 385}}},
+        FaultCase{"record type 50", [] { return Changed([](QStringList& l) { l.insert(5, Line({{1, "50"}})); }); },
+                  {{6, 113}}},
+        FaultCase{"43 directly after a 10",
+                  [] { return QStringList{Header(), Employer(), Worker(), Employer(kEmployerB),
+                                          Complement(QStringLiteral("43"), {{"202301", 300000}}), Trailer()}; },
+                  {{5, 135}}},
+        FaultCase{"10 directly before the 90",
+                  [] { return Changed([](QStringList& l) { l.insert(6, Employer(kEmployerB)); }); }, {{8, 135}}},
+        FaultCase{"a record after the 90",
+                  [] { return QStringList{Header(), Employer(), Worker(), Trailer(), Worker(SecondWorker()), Trailer()}; },
+                  {{4, 135}}},
+        FaultCase{"a second 00", [] { return Changed([](QStringList& l) { l.insert(6, Header()); }); }, {{7, 135}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    OrderAndKeys, PayrollFaults,
+    ::testing::Values(
+        FaultCase{"the same employer twice",
+                  [] { return Changed([](QStringList& l) { l.insert(5, Employer()); }); }, {{6, 386}}},
+        FaultCase{"employers out of order",
+                  [] {
+                      WorkerFields b;
+                      b.inscription = kEmployerB;
+                      return QStringList{Header(), Employer(kEmployerB), Worker(b), Employer(), Worker(), Trailer()};
+                  },
+                  {{4, 232}}},
+        FaultCase{"workers out of PIS order",
+                  [] { return QStringList{Header(), Employer(), Worker(SecondWorker()), Worker(), Trailer()}; },
+                  {{4, 232}}},
+        FaultCase{"same PIS with an earlier admission",
+                  [] {
+                      WorkerFields earlier;
+                      earlier.admission = QStringLiteral("01022015");
+                      return QStringList{Header(), Employer(), Worker(), Worker(earlier), Trailer()};
+                  },
+                  {{4, 232}}},
+        FaultCase{"a worker repeated",
+                  [] { return QStringList{Header(), Employer(), Worker(), Worker(), Trailer()}; }, {{4, 359}}},
+        FaultCase{"a worker of another employer",
+                  [] {
+                      WorkerFields other;
+                      other.inscription = kEmployerB;
+                      return QStringList{Header(), Employer(), Worker(other), Trailer()};
+                  },
+                  {{3, 349}}},
+        FaultCase{"a complement of another PIS",
+                  [] {
+                      return Changed([](QStringList& l) {
+                          l[3] = Complement(QStringLiteral("43"), {{"202301", 300000}}, kPis2);
+                      });
+                  },
+                  {{4, 349}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, PayrollFaults,
+    ::testing::Values(
+        FaultCase{"remittance type 1", [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("15122026"), QStringLiteral("1")); }); }, {{1, 131}}},
+        FaultCase{"collection date after the window",
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("11012027")); }); }, {{1, 201}}},
+        FaultCase{"collection date on a Saturday in the window",
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("09012027")); }); }, {{1, 397}}},
+        FaultCase{"no collection date",
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("00000000")); }); }, {{1, 62}}},
+        FaultCase{"collection date 31/02",
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("31022027")); }); }, {{1, 63}}},
+        FaultCase{"header filler not blank", Patched(1, 10, QStringLiteral("X")), {{1, 9}}},
+        FaultCase{"employer zeros not zeros", Patched(2, 20, QStringLiteral("1")), {{2, 13}}},
+        FaultCase{"CNAE not a number", Patched(2, 206, QStringLiteral("01A1301")), {{2, 11}}},
+        FaultCase{"worker line without its mark", Patched(3, 360, QStringLiteral(" ")), {{3, 211}}},
+        FaultCase{"worker filler not blank", Patched(3, 330, QStringLiteral("X")), {{3, 9}}},
+        FaultCase{"weekly hours not a number", Patched(3, 147, QStringLiteral("4X")), {{3, 11}}},
+        FaultCase{"birth date 30/02", Patched(3, 139, QStringLiteral("30021980")), {{3, 212}}},
+        FaultCase{"trailer marker not nines", Patched(7, 20, QStringLiteral("8")), {{7, 10}}},
+        FaultCase{"percentage alimony with a value",
+                  [] {
+                      return Changed([](QStringList& l) {
+                          WorkerFields w = SecondWorker();
+                          w.pension = QStringLiteral("P");
+                          w.percentage = 3000;
+                          w.pensionValue = 10000;
+                          l[5] = Worker(w);
+                      });
+                  },
+                  {{6, 334}}},
+        FaultCase{"no alimony with a percentage",
+                  [] {
+                      return Changed([](QStringList& l) {
+                          WorkerFields w = SecondWorker();
+                          w.pension = QStringLiteral("N");
+                          w.percentage = 3000;
+                          l[5] = Worker(w);
+                      });
+                  },
+                  {{6, 335}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Identifiers, PayrollFaults,
+    ::testing::Values(
+        FaultCase{"PIS check digit wrong", [] {
+                      return Changed([](QStringList& l) {
+                          WorkerFields w = SecondWorker();
+                          w.pis = QStringLiteral("20000000006");
+                          l[5] = Worker(w);
+                      });
+                  },
+                  {{6, 109}}},
+        FaultCase{"admission before 1900", [] {
+                      return Changed([](QStringList& l) {
+                          WorkerFields w = SecondWorker();
+                          w.admission = QStringLiteral("01011899");
+                          l[5] = Worker(w);
+                      });
+                  },
+                  {{6, 43}}},
+        FaultCase{"category not a number", [] {
+                      return Changed([](QStringList& l) {
+                          WorkerFields w = SecondWorker();
+                          w.category = QStringLiteral("0A");
+                          l[5] = Worker(w);
+                      });
+                  },
+                  {{6, 11}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Complements, PayrollFaults,
+    ::testing::Values(
+        FaultCase{"a gap before the second pair",
+                  [] { return Changed([](QStringList& l) { l[3] = Complement(QStringLiteral("43"), {{"000000", 0}, {"202301", 300000}}); }); },
+                  {{4, 361}}},
+        FaultCase{"every pair empty",
+                  [] { return Changed([](QStringList& l) { l[3] = Complement(QStringLiteral("43"), {}); }); },
+                  {{4, 360}}},
+        FaultCase{"the same competence twice in one record",
+                  [] { return Changed([](QStringList& l) { l[3] = Complement(QStringLiteral("43"), {{"202301", 300000}, {"202301", 300000}}); }); },
+                  {{4, 292}}},
+        FaultCase{"a complement filler not zeros", Patched(4, 18, QStringLiteral("1")), {{4, 13}}},
+        FaultCase{"a value that is no number", Patched(4, 65, QStringLiteral("X")), {{4, 11}}}));
+
+// A file written by a program that saves Unicode: the name's two letters
+// take two bytes each, the fields after it move, and the line no longer ends
+// where a record ends.
+TEST_F(PayrollImport, AWorkerLineInUtf8IsRefusedNotImported)
+{
+    QStringList lines = SoundFile();
+    const std::vector<int> before = RowCounts();
+    QByteArray bytes;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i].toLatin1();
+        if (i == 5)
+            line.replace("JOSE DE SOUZA   ", QStringLiteral("JOSÉ DE SOUZA").toUtf8() + "   ");
+        bytes += line + "\r\n";
+    }
+    home_.WriteFile(QStringLiteral("ZOLT.RE"), bytes);
+    EXPECT_FALSE(Import(home_.Path(QStringLiteral("ZOLT.RE"))));
+    const std::vector<Found> found = Findings();
+    EXPECT_NE(std::find(found.begin(), found.end(), Found{6, 211}), found.end());
+    for (const Found& f : found)
+        EXPECT_EQ(f.line, 6);
+    EXPECT_EQ(RowCounts(), before);
+}
+
+TEST_F(PayrollImport, ABinaryOrMissingFileIsRecordedAsUnreadable)
+{
+    const std::vector<int> before = RowCounts();
+    home_.WriteFile(QStringLiteral("ZOLT.RE"), QByteArray("00\0\0\x01\x02 binary", 14));
+    EXPECT_FALSE(Import(home_.Path(QStringLiteral("ZOLT.RE"))));
+    EXPECT_EQ(Findings(), (std::vector<Found>{{0, 151}}));
+    EXPECT_FALSE(Import(home_.Path(QStringLiteral("nowhere/ZOLT.RE"))));
+    EXPECT_EQ(Findings(), (std::vector<Found>{{0, 151}}));
+    EXPECT_EQ(RowCounts(), before);
+}
+
+TEST_F(PayrollImport, BlankLinesAfterTheTrailerAreDropped)
+{
+    QStringList lines = SoundFile();
+    lines << QString() << QStringLiteral("   ") << QStringLiteral("90");
+    ASSERT_TRUE(Import(Write(lines, "\n"))) << file_->LastResult().toStdString();
+    EXPECT_TRUE(Findings().empty());
+    EXPECT_EQ(file_->Records().size(), 7u);
+}
+
+TEST_F(PayrollImport, TheSameCompetenceInTwoKindsIsAllowed)
+{
+    // The sound file's 43 and 44 records both carry 01/2023.
+    ASSERT_TRUE(Import(Write(SoundFile())));
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM QDVTBG07_COMPLEMENTO_SALDO")).value(0).toInt(), 3);
+}
+
+}  // namespace
