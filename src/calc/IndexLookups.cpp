@@ -39,9 +39,10 @@ std::optional<double> GuideColumn(const QString& column, TDateTime edital, TDate
     const GuideKeys keys = PrepareGuideKeys(dueDate, paymentDate, terminationDate);
     if (!edital.IsSet() || !keys.due.IsSet() || !keys.payment.IsSet())
         return std::nullopt;
-    auto rows = ReferenceSelect(Db(), QStringLiteral("SELECT %1 FROM QDVTBT16_INDICE_GUIA_RESCISORIA WHERE DT_EDITAL_GUIA = %2 "
-                                           "AND DT_VENCIMENTO = %3 AND DT_RCLTO_INDICE_RESCISORIA = %4")
-                                .arg(column, SqlDate(edital), SqlDate(keys.due), SqlDate(keys.payment)));
+    auto rows =
+        ReferenceSelect(Db(), QStringLiteral("SELECT %1 FROM QDVTBT16_INDICE_GUIA_RESCISORIA WHERE DT_EDITAL_GUIA = %2 "
+                                             "AND DT_VENCIMENTO = %3 AND DT_RCLTO_INDICE_RESCISORIA = %4")
+                                  .arg(column, SqlDate(edital), SqlDate(keys.due), SqlDate(keys.payment)));
     if (rows->IsEmpty())
         return std::nullopt;
     rows->First();
@@ -142,9 +143,9 @@ double ProRataFactor(TDateTime indexCompetence, TDateTime paymentDate, TDateTime
     if (!edital.IsSet() || !paymentDate.IsSet())
         return 0.0;
     auto prorata = ReferenceSelect(Db(), QStringLiteral("SELECT IN_ATRASO_MES, IN_ATRASO_1_MES, IN_ATRASO_2_MESES FROM "
-                                              "QDVTBT18_INDICE_PRORATA WHERE DT_EDITAL_PRORATA = %1 AND "
-                                              "DT_RECOLHIMENTO_PRORATA = %2")
-                                   .arg(SqlDate(edital), SqlDate(paymentDate)));
+                                                        "QDVTBT18_INDICE_PRORATA WHERE DT_EDITAL_PRORATA = %1 AND "
+                                                        "DT_RECOLHIMENTO_PRORATA = %2")
+                                             .arg(SqlDate(edital), SqlDate(paymentDate)));
     if (!prorata->IsEmpty()) {
         prorata->First();
         const int m = MonthsFrom(edital, competence);
@@ -164,7 +165,8 @@ double ProRataFactor(TDateTime indexCompetence, TDateTime paymentDate, TDateTime
                 n = 2;
             const QString column = SimplifiedColumn(OptionPeriodOf(optionDate), n);
             if (!column.isEmpty()) {
-                auto simplified = ReferenceSelect(Db(), 
+                auto simplified = ReferenceSelect(
+                    Db(),
                     QStringLiteral("SELECT %1 FROM QDVTBT17_INDICE_SIMPLIFICADO WHERE DT_EDITAL_SIMPLIFICADO = %2 AND "
                                    "DT_COMPETENCIA_SIMPLIFICADO = %3")
                         .arg(column, SqlDate(edital), SqlDate(indexCompetence)));
@@ -182,9 +184,10 @@ double ProRataFactor(TDateTime indexCompetence, TDateTime paymentDate, TDateTime
 
 double JamIndex(int category, TDateTime indexCompetence, TDateTime optionDate, TDateTime edital)
 {
-    auto rows = ReferenceSelect(Db(), QStringLiteral("SELECT * FROM QDVTBT17_INDICE_SIMPLIFICADO WHERE DT_EDITAL_SIMPLIFICADO = %1 "
-                                           "AND DT_COMPETENCIA_SIMPLIFICADO = %2")
-                                .arg(SqlDate(edital), SqlDate(indexCompetence)));
+    auto rows = ReferenceSelect(
+        Db(), QStringLiteral("SELECT * FROM QDVTBT17_INDICE_SIMPLIFICADO WHERE DT_EDITAL_SIMPLIFICADO = %1 "
+                             "AND DT_COMPETENCIA_SIMPLIFICADO = %2")
+                  .arg(SqlDate(edital), SqlDate(indexCompetence)));
     if (rows->IsEmpty()) {
         TFinding finding;
         finding.message = 372;
@@ -203,11 +206,12 @@ double JamIndex(int category, TDateTime indexCompetence, TDateTime optionDate, T
 
 void MinimumAmounts(int category, MinimumKind kind, TDateTime date, double& minimum, double& rate)
 {
-    auto rows = ReferenceSelect(Db(), QStringLiteral("SELECT AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA, PC_ALIQUOTA, "
-                                           "VR_REMUNERACAO_MINIMA, VR_SALDO_RESCISORIO_MINIMO FROM "
-                                           "QDVTBT14_ALIQUOTA_CALCULO_DPSTO WHERE NU_CATEGORIA = %1 ORDER BY "
-                                           "AA_COMPETENCIA_ALIQUOTA DESC, MM_COMPETENCIA_ALIQUOTA DESC")
-                                .arg(category));
+    auto rows =
+        ReferenceSelect(Db(), QStringLiteral("SELECT AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA, PC_ALIQUOTA, "
+                                             "VR_REMUNERACAO_MINIMA, VR_SALDO_RESCISORIO_MINIMO FROM "
+                                             "QDVTBT14_ALIQUOTA_CALCULO_DPSTO WHERE NU_CATEGORIA = %1 ORDER BY "
+                                             "AA_COMPETENCIA_ALIQUOTA DESC, MM_COMPETENCIA_ALIQUOTA DESC")
+                                  .arg(category));
     const QString month = date.Format(QStringLiteral("yyyyMM"));
     for (rows->First(); !rows->Eof(); rows->Next()) {
         const QString start = QString::number(rows->Fields(0).AsInteger()) +

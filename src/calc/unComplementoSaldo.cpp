@@ -178,10 +178,10 @@ const std::vector<TComplementoSaldo::TRate>& TComplementoSaldo::Rates()
     // first, so that the last one already started is the rate in force
     // (category 4, for instance, deposits 2 % up to 01/2003 and 8 % after).
     if (!rates_) {
-        auto rows = ReferenceSelect(Db(), QStringLiteral(
-            "SELECT NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA, PC_ALIQUOTA "
-            "FROM QDVTBT14_ALIQUOTA_CALCULO_DPSTO ORDER BY NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, "
-            "MM_COMPETENCIA_ALIQUOTA"));
+        auto rows = ReferenceSelect(
+            Db(), QStringLiteral("SELECT NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, MM_COMPETENCIA_ALIQUOTA, PC_ALIQUOTA "
+                                 "FROM QDVTBT14_ALIQUOTA_CALCULO_DPSTO ORDER BY NU_CATEGORIA, AA_COMPETENCIA_ALIQUOTA, "
+                                 "MM_COMPETENCIA_ALIQUOTA"));
         std::vector<TRate> rates;
         for (rows->First(); !rows->Eof(); rows->Next())
             rates.push_back({rows->Fields(0).AsInteger(),

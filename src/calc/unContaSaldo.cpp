@@ -161,7 +161,7 @@ QString AccountSituations(const QList<int>& situations)
     return situations.isEmpty() ? WithoutNoDataRows(a)
                                 : InList(a + QStringLiteral(".NU_SITUACAO_CONTA_EMPREGADO"), Wide(situations));
 }
-}  // namespace
+} // namespace
 
 QString TContaSaldoTrabalhador::BondAccountsStatement(const TBondKey& bond, const QList<int>& situations) const
 {

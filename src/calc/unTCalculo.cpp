@@ -420,8 +420,8 @@ double TCalculo::Calculate(TVinculo& bond)
     const double dissidioValue = bond.Termination().dissidioValue;
     const double storedBalanceJam = dissidioValue > 0 ? 0.0 : balanceJam_;
     sets << QStringLiteral("VR_JAM_SALDO_RESCISORIO = ") + SqlAmount(storedBalanceJam);
-    global::Db().Queue(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET ") +
-                                sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + bond.Key().Where());
+    global::Db().Queue(QStringLiteral("UPDATE QDVTBG06_INFORMACAO_RESCISAO SET ") + sets.join(QStringLiteral(", ")) +
+                       QStringLiteral(" WHERE ") + bond.Key().Where());
     std::array<TPartResult, 4> written;
     for (std::size_t i = 0; i < parts_.size(); ++i)
         written[i] = parts_[i];

@@ -13,7 +13,7 @@ int gScopes = 0;
 // Keyed by the database object too: tests and tools may hold two at once.
 QHash<std::pair<const TDBUtils*, QString>, TDataSet> gRows;
 
-}  // namespace
+} // namespace
 
 TReferenceScope::TReferenceScope()
 {

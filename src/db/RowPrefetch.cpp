@@ -18,7 +18,7 @@ QMutex gMutex;
 int gScopes = 0;
 QHash<std::pair<const TDBUtils*, QString>, Answer> gAnswers;
 
-}  // namespace
+} // namespace
 
 TRowPrefetch::TRowPrefetch()
 {

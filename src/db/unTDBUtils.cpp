@@ -61,7 +61,7 @@ namespace {
 // engine's limit even when every character takes three bytes.
 constexpr int kBatchStatements = 25;
 constexpr qsizetype kBatchChars = 16000;
-}  // namespace
+} // namespace
 
 void TDBUtils::Queue(const QString& sql)
 {

@@ -30,7 +30,7 @@ void KeepPerBond(TDBUtils& db, const QString& bulk, const std::vector<TBondKey>&
         db, *rows, [&statement](const TDataSet& row) { return statement(TBondKey::FromRow(row)); }, every);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<TBondKey> PrefetchParticipatingBonds(TDBUtils& db)
 {
@@ -42,7 +42,8 @@ std::vector<TBondKey> PrefetchParticipatingBonds(TDBUtils& db)
     auto bonds = db.Select(bond.ParticipatingStatement());
     for (bonds->First(); !bonds->Eof(); bonds->Next())
         keys.push_back(TBondKey::FromRow(*bonds));
-    TRowPrefetch::Keep(db, *bonds, [&bond](const TDataSet& row) { return bond.ByKeyStatement(TBondKey::FromRow(row)); });
+    TRowPrefetch::Keep(db, *bonds,
+                       [&bond](const TDataSet& row) { return bond.ByKeyStatement(TBondKey::FromRow(row)); });
 
     const TRescisao termination;
     KeepPerBond(db, termination.ParticipatingStatement(), keys,

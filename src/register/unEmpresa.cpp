@@ -2,9 +2,9 @@
 
 #include "db/ReferenceCache.h"
 #include "db/unTDBUtils.h"
+#include "register/RegisterTree.h"
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
-#include "register/RegisterTree.h"
 #include "shell/CheckDigits.h"
 #include "shell/Conversions.h"
 #include "shell/SqlLiterals.h"
@@ -105,8 +105,8 @@ bool TEndereco::ValidateState()
     }
     try {
         if (ReferenceSelect(Db(), QStringLiteral("SELECT %1 FROM %2  WHERE %3 ")
-                            .arg(QStringLiteral("SG_UF"), QStringLiteral("QDVTBT08_UNIDADE_FEDERACAO"),
-                                 QStringLiteral("SG_UF = ") + SqlText(state)))
+                                      .arg(QStringLiteral("SG_UF"), QStringLiteral("QDVTBT08_UNIDADE_FEDERACAO"),
+                                           QStringLiteral("SG_UF = ") + SqlText(state)))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("133");
     } catch (const std::exception&) {
@@ -166,7 +166,7 @@ QString EmployerKeyWhere(int type, qint64 inscriptionNumber)
     return QStringLiteral("WHERE EMP.NU_TIPO_INSO_EMPRA = %1 AND EMP.NU_INSCRICAO = %2")
         .arg(QString::number(type), QString::number(inscriptionNumber));
 }
-}  // namespace
+} // namespace
 
 QString TEstabelecimento::FindStatementOf(int type, qint64 inscriptionNumber) const
 {
@@ -406,8 +406,9 @@ bool TEmpresa::ValidateSimples()
     if ((f == QStringLiteral("582") || f == QStringLiteral("639")) && simples != 1 && simples != 5)
         messageCode_ = QStringLiteral("0124");
     try {
-        if (ReferenceSelect(Db(), QStringLiteral("SELECT NU_SIMPLES FROM QDVTBT02_TIPO_OPCAO_SIMPLES WHERE NU_SIMPLES = ") +
-                        QString::number(simples))
+        if (ReferenceSelect(Db(),
+                            QStringLiteral("SELECT NU_SIMPLES FROM QDVTBT02_TIPO_OPCAO_SIMPLES WHERE NU_SIMPLES = ") +
+                                QString::number(simples))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0213");
     } catch (const std::exception&) {
@@ -428,7 +429,8 @@ bool TEmpresa::ValidateActivity()
     }
     try {
         if (!AllDigits(a) ||
-            ReferenceSelect(Db(), QStringLiteral("SELECT NU_IBGE FROM QDVTBT03_ATIVIDADE_CNAE_NIVEL_5 WHERE NU_IBGE = ") + a)
+            ReferenceSelect(Db(),
+                            QStringLiteral("SELECT NU_IBGE FROM QDVTBT03_ATIVIDADE_CNAE_NIVEL_5 WHERE NU_IBGE = ") + a)
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0140");
     } catch (const std::exception&) {
@@ -447,7 +449,8 @@ bool TEmpresa::ValidateFpas()
     }
     try {
         if (!AllDigits(f) ||
-            ReferenceSelect(Db(), QStringLiteral("SELECT NU_INSS FROM QDVTBT01_FPAS WHERE NU_INSS = ") + SqlText(f))->IsEmpty()) {
+            ReferenceSelect(Db(), QStringLiteral("SELECT NU_INSS FROM QDVTBT01_FPAS WHERE NU_INSS = ") + SqlText(f))
+                ->IsEmpty()) {
             messageCode_ = QStringLiteral("0244");
             return false;
         }

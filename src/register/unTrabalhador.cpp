@@ -96,8 +96,9 @@ void TTrabalhador::LoadFromRecord()
     mobileNumber = Field(QStringLiteral("NU_TEL_CELULAR")).AsInt64();
     Bond().LoadBondColumns(*GetDataSet(), true);
     // Categories without a work card (the director) carry no number or series.
-    auto card = ReferenceSelect(Db(), 
-        QStringLiteral("SELECT IC_CTPS FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1").arg(Bond().category));
+    auto card =
+        ReferenceSelect(Db(), QStringLiteral("SELECT IC_CTPS FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1")
+                                  .arg(Bond().category));
     if (!card->IsEmpty()) {
         card->First();
         if (card->Fields(0).AsString().trimmed() == QStringLiteral("N")) {
@@ -236,8 +237,8 @@ bool TTrabalhador::ValidateEducation()
     try {
         if (!AllDigits(education.trimmed()) ||
             ReferenceSelect(Db(), QStringLiteral("SELECT NU_GRAU_INSTRUCAO FROM QDVTBT09_TIPO_GRAU_INSTRUCAO WHERE "
-                                       "NU_GRAU_INSTRUCAO = %1")
-                            .arg(ToInt(education)))
+                                                 "NU_GRAU_INSTRUCAO = %1")
+                                      .arg(ToInt(education)))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0072");
     } catch (const std::exception&) {

@@ -318,8 +318,9 @@ bool TVinculo::ValidateCategory(bool light)
         return false;
     }
     try {
-        if (ReferenceSelect(Db(), QStringLiteral("SELECT NU_CATEGORIA FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1")
-                            .arg(category))
+        if (ReferenceSelect(
+                Db(), QStringLiteral("SELECT NU_CATEGORIA FROM QDVTBT04_CATEGORIA_EMPREGADO WHERE NU_CATEGORIA = %1")
+                          .arg(category))
                 ->IsEmpty()) {
             messageCode_ = QStringLiteral("0336");
             return false;
@@ -377,7 +378,8 @@ bool TVinculo::ValidateCbo()
         messageCode_ = QStringLiteral("0017");
     else {
         try {
-            if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_CBO FROM QDVTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO = ") + SqlText(c))
+            if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_CBO FROM QDVTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO = ") +
+                                          SqlText(c))
                     ->IsEmpty())
                 messageCode_ = QStringLiteral("0337");
         } catch (const std::exception&) {
@@ -401,8 +403,10 @@ bool TVinculo::ValidateMovementCode()
         return false;
     }
     try {
-        if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_MOVIMENTACAO FROM QDVTBT07_TIPO_MOVIMENTACAO WHERE CO_MOVIMENTACAO = ") +
-                        SqlText(code))
+        if (ReferenceSelect(
+                Db(),
+                QStringLiteral("SELECT CO_MOVIMENTACAO FROM QDVTBT07_TIPO_MOVIMENTACAO WHERE CO_MOVIMENTACAO = ") +
+                    SqlText(code))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0338");
     } catch (const std::exception&) {
@@ -591,13 +595,15 @@ bool TVinculo::ValidateWithdrawalCode()
         return false;
     }
     try {
-        if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_SAQUE FROM QDVTBT06_MOTIVO_SAQUE WHERE CO_SAQUE = ") + SqlText(code))
+        if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_SAQUE FROM QDVTBT06_MOTIVO_SAQUE WHERE CO_SAQUE = ") +
+                                      SqlText(code))
                 ->IsEmpty())
             messageCode_ = QStringLiteral("0030");
-        else if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_SAQUE FROM QDVTBT23_SAQUE_MVMNO_CATEGORIA WHERE CO_SAQUE = %1 AND "
-                                            "CO_MOVIMENTACAO = %2 AND NU_CATEGORIA = %3")
-                                 .arg(SqlText(code), SqlText(movementCode.trimmed().toUpper()),
-                                      QString::number(category)))
+        else if (ReferenceSelect(
+                     Db(),
+                     QStringLiteral("SELECT CO_SAQUE FROM QDVTBT23_SAQUE_MVMNO_CATEGORIA WHERE CO_SAQUE = %1 AND "
+                                    "CO_MOVIMENTACAO = %2 AND NU_CATEGORIA = %3")
+                         .arg(SqlText(code), SqlText(movementCode.trimmed().toUpper()), QString::number(category)))
                      ->IsEmpty())
             messageCode_ = QStringLiteral("0480");
     } catch (const std::exception&) {
@@ -688,9 +694,10 @@ bool TVinculo::ValidateLoanInstitutionCodes()
             const QString code = loan.institution.trimmed();
             if (code.isEmpty())
                 messageCode_ = QStringLiteral("0495");
-            else if (ReferenceSelect(Db(), QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA FROM QDVTBT24_INSTITUICAO_CNSGTRA WHERE "
-                                                "CO_INSTITUICAO_CNSGTRA = ") +
-                                 SqlText(code))
+            else if (ReferenceSelect(
+                         Db(), QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA FROM QDVTBT24_INSTITUICAO_CNSGTRA WHERE "
+                                              "CO_INSTITUICAO_CNSGTRA = ") +
+                                   SqlText(code))
                          ->IsEmpty())
                 messageCode_ = QStringLiteral("0522");
             if (!messageCode_.isEmpty())

@@ -328,8 +328,8 @@ TEST_F(Calculation, TheBondsTerminationDataHoldsThePartsExactlyAsTheRowNowDoes)
     ASSERT_NE(calculator.Parts()[0].penalty, 3.60) << "the case needs an amount that is not whole cents";
 
     TRescisao stored;
-    ASSERT_TRUE(stored.LoadByKey(bond->employerType, bond->category, bond->admission, bond->pis,
-                                 bond->employerInscription));
+    ASSERT_TRUE(
+        stored.LoadByKey(bond->employerType, bond->category, bond->admission, bond->pis, bond->employerInscription));
     const TRescisao& kept = bond->Termination();
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

@@ -41,7 +41,10 @@ protected:
             amounts.push_back(rows.FieldByName(QStringLiteral("AMOUNT")).AsFloat());
         return amounts;
     }
-    void ChangeFirstItem() { db_->Execute(QStringLiteral("UPDATE T_ITEM SET AMOUNT = 99 WHERE OWNER_ID = 1 AND SEQ = 1")); }
+    void ChangeFirstItem()
+    {
+        db_->Execute(QStringLiteral("UPDATE T_ITEM SET AMOUNT = 99 WHERE OWNER_ID = 1 AND SEQ = 1"));
+    }
 
     TestHome home_;
     TIbxUtils* db_ = nullptr;
@@ -76,7 +79,8 @@ TEST_F(ReadAhead, BulkRowsAreSplitIntoEachStatementsAnswerInOrderWithEmptyAnswer
     EXPECT_EQ(Amounts(*first), (std::vector<double>{10.50, 20.25}));
     EXPECT_EQ(Amounts(*second), (std::vector<double>{7.00}));
     EXPECT_TRUE(none->IsEmpty());
-    EXPECT_EQ(first->FieldNames(), (QStringList{QStringLiteral("OWNER_ID"), QStringLiteral("SEQ"), QStringLiteral("AMOUNT")}));
+    EXPECT_EQ(first->FieldNames(),
+              (QStringList{QStringLiteral("OWNER_ID"), QStringLiteral("SEQ"), QStringLiteral("AMOUNT")}));
 }
 
 TEST_F(ReadAhead, AnAnswerIsGivenOnceSoRowsChangedAfterwardsAreReadAgain)
@@ -102,7 +106,7 @@ TEST_F(ReadAhead, SharedAnswersServeEveryReadOfTheOperation)
 
 TEST_F(ReadAhead, NothingIsKeptWithoutAnOpenPrefetchNorAfterItCloses)
 {
-    KeepOwners();  // no scope: dropped
+    KeepOwners(); // no scope: dropped
     ChangeFirstItem();
     EXPECT_EQ(Amounts(*PrefetchedSelect(*db_, OwnerStatement(1))), (std::vector<double>{99.00, 20.25}));
     {
@@ -113,4 +117,4 @@ TEST_F(ReadAhead, NothingIsKeptWithoutAnOpenPrefetchNorAfterItCloses)
     EXPECT_TRUE(PrefetchedSelect(*db_, OwnerStatement(2))->IsEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ TEST_F(StatementBatch, WaitingStatementsRunBeforeTheNextStatementAsOne)
     TStatementBatch batch(*db_);
     const qint64 before = db_->StatementCount();
     for (int i = 1; i <= 5; ++i)
-        db_->Queue(Insert(i, QStringLiteral("A; B")));  // a separator inside a text is only text
+        db_->Queue(Insert(i, QStringLiteral("A; B"))); // a separator inside a text is only text
     EXPECT_EQ(db_->StatementCount(), before) << "nothing ran yet";
     // The select sees every waiting row: they ran first, in one block.
     EXPECT_EQ(Rows(QStringLiteral("NAME = 'A; B'")), 5);
@@ -61,7 +61,7 @@ TEST_F(StatementBatch, TheCommitRunsWhatWaitsAndARollbackDropsIt)
         TransactionGuard transaction(*db_);
         TStatementBatch batch(*db_);
         db_->Queue(Insert(3));
-    }  // rolled back
+    } // rolled back
     EXPECT_EQ(Rows(), 2);
 }
 
@@ -82,7 +82,7 @@ TEST_F(StatementBatch, WithoutABatchOrATransactionAStatementRunsAtOnce)
     db_->Queue(Insert(1));
     EXPECT_EQ(Rows(), 1);
     TStatementBatch batch(*db_);
-    db_->Queue(Insert(2));  // no transaction: it commits on its own
+    db_->Queue(Insert(2)); // no transaction: it commits on its own
     EXPECT_EQ(Rows(), 2);
 }
 
@@ -95,4 +95,4 @@ TEST_F(StatementBatch, AFailingStatementInABlockFailsTheStatementThatRanIt)
     EXPECT_THROW(Rows(), std::exception);
 }
 
-}  // namespace
+} // namespace

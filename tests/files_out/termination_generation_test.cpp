@@ -70,7 +70,10 @@ public:
             lines << rows->Fields(0).AsString();
         return lines;
     }
-    QStringList FolderFiles() const { return QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList FolderFiles() const
+    {
+        return QDir(Folder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 };
 
 TEST_F(TerminationGeneration, OneEmployerTwoBondsRegisteredGuidedAndSealed)

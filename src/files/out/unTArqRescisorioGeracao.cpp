@@ -66,17 +66,17 @@ QString ComplementStatement(const TBondKey& key, int kind)
            QStringLiteral(" ORDER BY AA_COMPETENCIA, MM_COMPETENCIA");
 }
 
-
 // Reads ahead what the file takes of every participating bond besides its
 // register rows. The changes are counted by the engine per bond; a bond
 // without any gets the count 0 its own statement would give.
 void PrefetchFileRows(TDBUtils& db, const std::vector<TBondKey>& keys)
 {
-    auto changes = db.Select(QStringLiteral("SELECT COUNT(*), X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
-                                            "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO FROM QDVTBG05_ALTERACAO_CADASTRAL X ") +
-                             TBondKey::ParticipatingJoin(QStringLiteral("X")) +
-                             QStringLiteral(" AND X.NU_TIPO_ALTERACAO = 406 GROUP BY X.NU_TIPO_INSO_EMPRA, "
-                                            "X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO"));
+    auto changes =
+        db.Select(QStringLiteral("SELECT COUNT(*), X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
+                                 "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO FROM QDVTBG05_ALTERACAO_CADASTRAL X ") +
+                  TBondKey::ParticipatingJoin(QStringLiteral("X")) +
+                  QStringLiteral(" AND X.NU_TIPO_ALTERACAO = 406 GROUP BY X.NU_TIPO_INSO_EMPRA, "
+                                 "X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO"));
     QSet<QString> counted;
     TRowPrefetch::Keep(db, *changes, [&counted](const TDataSet& row) {
         const QString sql = ChangesStatement(TBondKey::FromRow(row));
@@ -94,7 +94,8 @@ void PrefetchFileRows(TDBUtils& db, const std::vector<TBondKey>& keys)
         auto items = db.Select(QStringLiteral("SELECT X.AA_COMPETENCIA, X.MM_COMPETENCIA, X.VR_DEPOSITO, "
                                               "X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, X.NU_CATEGORIA, "
                                               "X.DT_ADMISSAO_VINCULO FROM QDVTBG07_COMPLEMENTO_SALDO X ") +
-                               TBondKey::ParticipatingJoin(QStringLiteral("X")) + QStringLiteral(" AND X.NU_COMPLEMENTO = ") + SqlInteger(kind) +
+                               TBondKey::ParticipatingJoin(QStringLiteral("X")) +
+                               QStringLiteral(" AND X.NU_COMPLEMENTO = ") + SqlInteger(kind) +
                                QStringLiteral(" ORDER BY X.NU_TIPO_INSO_EMPRA, X.NU_INSCRICAO, X.NU_PIS, "
                                               "X.NU_CATEGORIA, X.DT_ADMISSAO_VINCULO, X.AA_COMPETENCIA, "
                                               "X.MM_COMPETENCIA"));
@@ -517,7 +518,7 @@ void RemoveLeftWorkFolders(const QDir& dir)
         QDir(dir.filePath(name)).removeRecursively();
 }
 
-}  // namespace
+} // namespace
 
 bool TArqRescisorio::SaveAndSeal()
 {
