@@ -571,4 +571,149 @@ TEST_F(PayrollImport, TheSameCompetenceInTwoKindsIsAllowed)
     EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM QDVTBG07_COMPLEMENTO_SALDO")).value(0).toInt(), 3);
 }
 
+// ------------------------------------------------------------------ the register
+
+TEST_F(PayrollImport, ASoundFileFillsEveryTableRowByRow)
+{
+    ASSERT_TRUE(Import(Write(SoundFile()))) << file_->LastResult().toStdString();
+    const TArqFolha::TCounts& n = file_->Counts();
+    EXPECT_EQ(n.employersInserted, 1);
+    EXPECT_EQ(n.bondsInserted, 2);
+    EXPECT_EQ(n.complements, 3);
+
+    EXPECT_EQ(Row(QStringLiteral("SELECT NU_TIPO_INSO_EMPRA, NU_INSCRICAO, DT_PAGAMENTO FROM "
+                                 "QDVTBG01_ABERTURA_RECOLHIMENTO")),
+              (QStringList{"1", "11222333000181", "15/12/2026"}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM QDVTBG01_ABERTURA_RECOLHIMENTO")), QStringList{"1"});
+    EXPECT_EQ(Row(QStringLiteral("SELECT IC_ESTADO_EMPRESA, NO_RAZAO_SOCIAL, NO_CONTATO, CO_ENDERECO_VIRTUAL_CONTATO, "
+                                 "DE_LOGRADOURO, NO_BAIRRO, NU_CEP, NO_LOCALIDADE, SG_UF, NU_DDD, NU_TELEFONE FROM "
+                                 "QDVTBG02_EMPRESA WHERE NU_INSCRICAO = 11222333000181")),
+              (QStringList{"R", "ESCRITORIO CONTABIL TESTE", "JOAO SILVA", "contato@escritorio.com.br",
+                           "RUA DAS FLORES 100", "CENTRO", "1310100", "SAO PAULO", "SP", "11", "32345678"}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT NU_TIPO_INSO_EMPRA, IC_ESTADO_EMPRESA, NO_RAZAO_SOCIAL, DE_LOGRADOURO, "
+                                 "NO_BAIRRO, NU_CEP, NO_LOCALIDADE, SG_UF, NU_DDD, NU_TELEFONE, NU_IBGE, NU_SIMPLES, "
+                                 "NU_INSS FROM QDVTBG02_EMPRESA WHERE NU_INSCRICAO = 12345678000195")),
+              (QStringList{"1", "E", "COMERCIO DE TESTE LTDA", "AVENIDA PAULISTA 1000", "BELA VISTA", "1310100",
+                           "SAO PAULO", "SP", "11", "33334444", "111301", "1", "515"}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT NO_EMPREGADO, NU_CTPS, NU_SERIE_CTPS, IC_SEXO, NU_GRAU_INSTRUCAO, "
+                                 "DT_NASCIMENTO, NU_INSCRICAO_CPF FROM QDVTBG03_EMPREGADO WHERE NU_PIS = 17000000005")),
+              (QStringList{"MARIA DA SILVA", "1234567", "12345", "2", "7", "10/05/1980", "52998224725"}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM QDVTBG03_EMPREGADO")), QStringList{"2"});
+    EXPECT_EQ(Row(QStringLiteral("SELECT NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_CATEGORIA, DT_ADMISSAO_VINCULO, "
+                                 "CO_MOVIMENTACAO, DT_MOVIMENTACAO_VINCULO, CO_CBO, CO_SAQUE, DT_OPCAO, "
+                                 "IC_AVISO_PREVIO, DT_INICIO_AVISO_PRVO, QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, "
+                                 "NU_BANCO_CONTA, NU_CONTA_BANCARIA FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE "
+                                 "NU_PIS = 17000000005")),
+              (QStringList{"1", "12345678000195", "1", "02/03/2015", "I1", "05/03/2024", "411005", "01",
+                           "02/03/2015", "2", "", "44", "0", "", ""}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT DT_DISSIDIO, VR_DISSIDIO, VR_REMUNERACAO_ANTERIOR_RSCSO, "
+                                 "VR_REMUNERACAO_RESCISAO, VR_AVISO_PREVIO, IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA, "
+                                 "IC_ORIGEM_SALDO_RESCISORIO, VR_SALDO_RESCISORIO FROM QDVTBG06_INFORMACAO_RESCISAO "
+                                 "WHERE NU_PIS = 17000000005")),
+              (QStringList{"", "0", "3000", "3100", "3200", "N", "0", "E", "5000"}));
+    // The second worker: alimony as a percentage, no balance informed.
+    EXPECT_EQ(Row(QStringLiteral("SELECT IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA, IC_ORIGEM_SALDO_RESCISORIO, "
+                                 "VR_SALDO_RESCISORIO FROM QDVTBG06_INFORMACAO_RESCISAO WHERE NU_PIS = 20000000005")),
+              (QStringList{"P", "30", "N", "0"}));
+    // Complements: kind, year, month, remuneration; each with its deposit,
+    // and the bond's total the sum of them.
+    auto rows = db_->Select(QStringLiteral("SELECT NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, VR_REMUNERACAO, "
+                                           "VR_DEPOSITO FROM QDVTBG07_COMPLEMENTO_SALDO WHERE NU_PIS = 17000000005 "
+                                           "ORDER BY NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA"));
+    QStringList months;
+    double deposits = 0;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+        months << QStringLiteral("%1 %2/%3 %4")
+                      .arg(rows->Fields(0).AsString().trimmed(), rows->Fields(2).AsString().trimmed(),
+                           rows->Fields(1).AsString().trimmed(), rows->Fields(3).AsString().trimmed());
+        EXPECT_GT(rows->Fields(4).AsFloat(), 0);
+        deposits += rows->Fields(4).AsFloat();
+    }
+    EXPECT_EQ(months, (QStringList{"1 1/2023 3000", "1 2/2023 3100", "2 1/2023 3000"}));
+    EXPECT_NEAR(Row(QStringLiteral("SELECT VR_DEPOSITO_CMPLO_SALDO FROM QDVTBG06_INFORMACAO_RESCISAO WHERE "
+                                   "NU_PIS = 17000000005"))
+                    .value(0)
+                    .toDouble(),
+                deposits, 0.005);
+    // The tree was rebuilt: root, employer, two bonds.
+    EXPECT_EQ(Arvore().EntryCount(), 4);
+}
+
+TEST_F(PayrollImport, ImportingAgainUpdatesAndReplacesTheComplements)
+{
+    ASSERT_TRUE(Import(Write(SoundFile())));
+    // The bank's balance of the first bond and a pending change: an import
+    // replaces what the register knew of a bond that is not in a file.
+    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 2 WHERE NU_PIS = "
+                                "20000000005"));
+    QStringList again = SoundFile();
+    again[1] = Employer(kEmployerA, QStringLiteral("COMERCIO DE TESTE NOVO LTDA"));
+    again.removeAt(4);  // no 44 record this time
+    ASSERT_TRUE(Import(Write(again))) << file_->LastResult().toStdString();
+    const TArqFolha::TCounts& n = file_->Counts();
+    EXPECT_EQ(n.employersInserted, 0);
+    EXPECT_EQ(n.employersUpdated, 1);
+    EXPECT_EQ(n.bondsInserted, 0);
+    EXPECT_EQ(n.bondsUpdated, 2);
+    EXPECT_EQ(Row(QStringLiteral("SELECT NO_RAZAO_SOCIAL FROM QDVTBG02_EMPRESA WHERE NU_INSCRICAO = 12345678000195")),
+              QStringList{"COMERCIO DE TESTE NOVO LTDA"});
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM QDVTBG07_COMPLEMENTO_SALDO")), QStringList{"2"});
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringList{"2"});
+    // A closed bond that comes again leaves the closed movement.
+    EXPECT_EQ(Row(QStringLiteral("SELECT IC_ESTADO_MOVIMENTO FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_PIS = "
+                                 "20000000005")),
+              QStringList{"0"});
+}
+
+// Cancels once the database pass has written some lines.
+class CancellingSink final : public IProgressSink {
+public:
+    explicit CancellingSink(int after) : after_(after) {}
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+    void Advance() override { ++advanced_; }
+    void SetStatus(const QString&) override {}
+    void SetStep(int step) override { steps_.push_back(step); }
+    bool Cancelled() const override { return advanced_ >= after_; }
+    std::vector<int> steps_;
+
+private:
+    int after_;
+    int advanced_ = 0;
+};
+
+TEST_F(PayrollImport, ACancelDuringTheWritingLeavesTheRegisterAsItWas)
+{
+    const QStringList lines = SoundFile();
+    const std::vector<int> before = RowCounts();
+    // Passes 1 to 3 advance 4 times per line; then 4 lines written.
+    CancellingSink sink(4 * static_cast<int>(lines.size()) + 4);
+    TArqFolha file;
+    file.fileName = Write(lines);
+    const TOperationOutcome outcome = file.Execute(sink);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(RowCounts(), before);
+    EXPECT_TRUE(Findings().empty());
+    EXPECT_EQ(sink.steps_, (std::vector<int>{1, 5, 2, 6, 3}));
+}
+
+TEST_F(PayrollImport, TheOutcomeCarriesTheFindingsAndTheSteps)
+{
+    CancellingSink sink(1 << 30);
+    TArqFolha file;
+    file.fileName = Write(SoundFile());
+    const TOperationOutcome ok = file.Execute(sink);
+    EXPECT_TRUE(ok.success);
+    EXPECT_EQ(ok.findings, 0);
+    EXPECT_EQ(sink.steps_, (std::vector<int>{1, 5, 2, 6, 3, 7, 4, 8}));
+
+    TArqFolha faulty;
+    faulty.fileName = Write({Header(), Employer(), Worker(), Worker(), Trailer()});
+    const TOperationOutcome refused = faulty.Execute(sink);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.findings, 1);
+    EXPECT_EQ(refused.resultCode, QStringLiteral("0359"));
+}
+
 }  // namespace
