@@ -4,6 +4,7 @@
 #include "../movement/MovementFixture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +72,52 @@ TEST_F(MovementClose, WritesTheEnvelopeClosesTheBondsAndEndsTheMovement)
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG01_ABERTURA_RECOLHIMENTO")), QStringLiteral("0"));
     EXPECT_EQ(Value(QStringLiteral("SELECT NU_IDENTIFICADOR_ARQUIVO FROM QDVTBG13_ARQUIVO")),
               result.value("file_identifier").toString());
+}
+
+// What a script does on a fresh register: open, mark every bond, close, and
+// check the envelope with the envelope tool, which gives back the very lines
+// the registry kept.
+TEST_F(MovementClose, FromOpeningToTheExtractedFile)
+{
+    AddBond(0, kFirst, [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); });
+    AddBond(1, kFirst, [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); });
+    ASSERT_EQ(Cli({"movement", "open", "--payment-date", "10/12/2026"}).exitCode, 0);
+    const CliRun marked = Cli({"movement", "mark", "--all"});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err.constData() << marked.out.constData();
+    const CliRun closed = Cli({"movement", "close", "--output", Output(), "--json"});
+    ASSERT_EQ(closed.exitCode, 0) << closed.err.constData() << closed.out.constData();
+    const QJsonObject result = QJsonDocument::fromJson(closed.out).object();
+    EXPECT_EQ(result.value("bonds").toInt(), 2);
+    const QString envelope = result.value("envelope").toString();
+
+    QProcess inspect;
+    inspect.start(QStringLiteral(ZOLT_ENVELOPE_TOOL), {QStringLiteral("inspect"), envelope});
+    ASSERT_TRUE(inspect.waitForFinished(60000));
+    const QByteArray listing = inspect.readAllStandardOutput();
+    EXPECT_EQ(inspect.exitCode(), 0) << listing.constData() << inspect.readAllStandardError().constData();
+    EXPECT_TRUE(listing.contains("GuiaZOLT.ZK")) << listing.constData();
+    EXPECT_TRUE(listing.contains(result.value("file_identifier").toString().toLatin1())) << listing.constData();
+
+    const QString plain = home_.Path(QStringLiteral("aberto"));
+    QProcess extract;
+    extract.start(QStringLiteral(ZOLT_ENVELOPE_TOOL), {QStringLiteral("extract"), envelope, plain});
+    ASSERT_TRUE(extract.waitForFinished(60000));
+    ASSERT_EQ(extract.exitCode(), 0) << extract.readAllStandardError().constData();
+    QFile file(QDir(plain).filePath(QStringLiteral("GuiaZOLT.ZK")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    QByteArray stored;
+    auto rows = db_->Select(QStringLiteral("SELECT DE_LINHA_ARQUIVO FROM QDVTBG14_OCORRENCIA_GUIA ORDER BY NU_LINHA"));
+    for (rows->First(); !rows->Eof(); rows->Next())
+        stored += rows->Fields(0).AsString().toLatin1() + "\r\n";
+    EXPECT_EQ(rows->RecordCount(), 8) << "header, employer, each bond with its deposits, totals, trailer";
+    EXPECT_EQ(bytes, stored);
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (!line.isEmpty()) {
+            EXPECT_EQ(line.size(), 534) << line.constData();
+        }
+    }
 }
 
 TEST_F(MovementClose, RefusedWithItsFindingsAndNothingKept)
