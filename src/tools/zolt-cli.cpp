@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+int RunImport(const QStringList& arguments);  // tools/cli/Import.cpp
+
 namespace {
 
 const char* const kUsage =
@@ -24,6 +26,8 @@ const char* const kUsage =
     "Comandos:\n"
     "  simulate --payment-date DD/MM/AAAA [--employer TIPO:INSCRICAO] [--pis PIS] [--json]\n"
     "      calcula as quatro parcelas de cada vínculo com dados de rescisão, sem gravar nada\n"
+    "  import payroll ARQUIVO [--json]\n"
+    "      importa o arquivo da folha (ZOLT.RE); com inconsistências nada é gravado\n"
     "  findings [--origin N] [--json]\n"
     "      inconsistências registradas pela última execução de cada processo\n"
     "  files [--json]\n"
@@ -52,6 +56,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"simulate", RunSimulate},
+    {"import", RunImport},
     {"findings", RunFindings},
     {"files", RunFiles},
     {"receipt", RunReceipt},

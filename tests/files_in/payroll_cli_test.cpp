@@ -1,0 +1,236 @@
+// zolt-cli import payroll, run as an accountant's script runs it: a sound
+// file imported with its counts, a faulty one refused with its findings,
+// usage errors, no database; and an import of thousands of workers killed
+// while it writes, which leaves the register as it was.
+#include "PayrollLines.h"
+#include "db/unFBUtils.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace payroll_lines;
+
+struct CliRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+const char* const kRegisterTables[] = {
+    "QDVTBG01_ABERTURA_RECOLHIMENTO", "QDVTBG02_EMPRESA",             "QDVTBG03_EMPREGADO",
+    "QDVTBG04_VINCULO_EMPREGATICIO",  "QDVTBG06_INFORMACAO_RESCISAO", "QDVTBG07_COMPLEMENTO_SALDO",
+};
+
+class PayrollCli : public ::testing::Test {
+protected:
+    CliRun Cli(const QStringList& args, const QString& home = QString())
+    {
+        QProcess p;
+        p.start(QStringLiteral(ZOLT_CLI),
+                QStringList{QStringLiteral("--home"), home.isEmpty() ? home_.Path() : home} + args);
+        p.waitForFinished(300000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+
+    QString Write(const QStringList& lines, const QString& name = QStringLiteral("ZOLT.RE"))
+    {
+        QByteArray bytes;
+        for (const QString& l : lines)
+            bytes += l.toLatin1() + "\r\n";
+        home_.WriteFile(name, bytes);
+        return home_.Path(name);
+    }
+
+    std::vector<int> RowCounts()
+    {
+        TIbxUtils& db = home_.Connect();
+        std::vector<int> counts;
+        for (const char* table : kRegisterTables) {
+            auto rows = db.Select(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+            rows->First();
+            counts.push_back(rows->Fields(0).AsInteger());
+        }
+        home_.Disconnect();
+        return counts;
+    }
+
+    TestHome home_;
+};
+
+TEST_F(PayrollCli, ASoundFileIsImportedWithItsCounts)
+{
+    const QString file = Write(SoundFile());
+    CliRun run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.trimmed(), QByteArray("{\"bonds_inserted\":2,\"bonds_updated\":0,\"complements\":3,"
+                                            "\"employers_inserted\":1,\"employers_updated\":0,\"imported\":true}"));
+    EXPECT_EQ(RowCounts(), (std::vector<int>{1, 2, 2, 2, 2, 3}));
+
+    run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QByteArray("Folha importada.\nEmpregadores: 0 novos, 1 alterados\n"
+                                  "Vínculos: 0 novos, 2 alterados\nComplementos de saldo: 3\n"));
+    EXPECT_EQ(RowCounts(), (std::vector<int>{1, 2, 2, 2, 2, 3}));
+}
+
+TEST_F(PayrollCli, AFaultyFileIsRefusedWithItsFindings)
+{
+    const QString file = Write({Header(), Employer(), Worker(), Worker(), Trailer()});
+    CliRun run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--json")});
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
+    EXPECT_FALSE(answer.value(QStringLiteral("imported")).toBool(true));
+    const QJsonArray findings = answer.value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(findings.size(), 1);
+    const QJsonObject f = findings.at(0).toObject();
+    EXPECT_EQ(f.value(QStringLiteral("line")).toInt(), 4);
+    EXPECT_EQ(f.value(QStringLiteral("message")).toString(), QStringLiteral("0359"));
+    EXPECT_FALSE(f.value(QStringLiteral("text")).toString().isEmpty());
+    EXPECT_EQ(f.value(QStringLiteral("record_type")).toString(), QStringLiteral("40"));
+    EXPECT_EQ(RowCounts(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+
+    run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("linha 4  0359 - ")) << run.err.toStdString();
+
+    // A file that is not there is a finding too: the program could not open it.
+    run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), home_.Path(QStringLiteral("away/ZOLT.RE"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("linha 0  0151 - ")) << run.err.toStdString();
+}
+
+TEST_F(PayrollCli, UsageErrorsAndNoDatabase)
+{
+    const QString file = Write(SoundFile());
+    const QStringList usageErrors[] = {
+        {QStringLiteral("import")},
+        {QStringLiteral("import"), QStringLiteral("payroll")},
+        {QStringLiteral("import"), QStringLiteral("salaries"), file},
+        {QStringLiteral("import"), QStringLiteral("payroll"), file, file},
+        {QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--xml")},
+        {QStringLiteral("import"), QStringLiteral("payroll"), Write(SoundFile(), QStringLiteral("folha.txt"))},
+    };
+    for (const QStringList& args : usageErrors) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_EQ(RowCounts(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+    const CliRun help = Cli({QStringLiteral("import"), QStringLiteral("payroll"), QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("import payroll ARQUIVO"));
+
+    QTemporaryDir empty;
+    const CliRun none =
+        Cli({QStringLiteral("import"), QStringLiteral("payroll"), file}, empty.path() + QStringLiteral("/nada"));
+    EXPECT_EQ(none.exitCode, 3) << none.err.toStdString();
+}
+
+// The PIS check digit, as the register's rule computes it.
+QString Pis(qint64 base)
+{
+    const QString ten = QString::number(base).rightJustified(10, QLatin1Char('0'));
+    static const int weights[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += ten.at(i).digitValue() * weights[i];
+    const int digit = 11 - sum % 11;
+    return ten + QString::number(digit >= 10 ? 0 : digit);
+}
+
+// Where zolt-cli shows its progress: a terminal.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            slave_ = QString::fromLocal8Bit(ptsname(master_));
+    }
+    ~PseudoTerminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    const QString& SlavePath() const { return slave_; }
+    void Read(QByteArray& into, int waitMs)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return;
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0)
+            into.append(buffer, static_cast<qsizetype>(n));
+    }
+
+private:
+    int master_ = -1;
+    QString slave_;
+};
+
+TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegisterAsItWas)
+{
+    constexpr int kWorkers = 3000;
+    // A register that already holds the sound file.
+    ASSERT_EQ(Cli({QStringLiteral("import"), QStringLiteral("payroll"), Write(SoundFile())}).exitCode, 0);
+    const std::vector<int> before = RowCounts();
+
+    QStringList lines{Header(), Employer(kEmployerB, QStringLiteral("INDUSTRIA GRANDE LTDA"))};
+    for (int i = 0; i < kWorkers; ++i) {
+        WorkerFields w;
+        w.inscription = kEmployerB;
+        w.pis = Pis(1200000000LL + i);
+        w.name = QStringLiteral("TRABALHADOR NUMERO ") + QString::number(i);
+        lines << Worker(w);
+    }
+    lines << Trailer();
+    const QString file = Write(lines);
+
+    PseudoTerminal terminal;
+    ASSERT_FALSE(terminal.SlavePath().isEmpty());
+    QProcess cli;
+    cli.setStandardErrorFile(terminal.SlavePath(), QIODevice::Append);
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(ZOLT_CLI),
+              {QStringLiteral("--home"), home_.Path(), QStringLiteral("import"), QStringLiteral("payroll"), file});
+    ASSERT_TRUE(cli.waitForStarted(30000));
+    // The checks take four fifths of the gauge; at nine tenths half of the
+    // workers are written inside the transaction.
+    QByteArray progress;
+    QElapsedTimer clock;
+    clock.start();
+    while (!progress.contains("90%") && clock.elapsed() < 240000 && cli.state() == QProcess::Running)
+        terminal.Read(progress, 50);
+    ASSERT_TRUE(progress.contains("90%")) << progress.toStdString();
+    ASSERT_FALSE(progress.contains("100%")) << "the import must still be writing";
+    ASSERT_EQ(cli.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(RowCounts(), before);
+
+    // Left alone, the same run imports every worker.
+    const CliRun whole = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--json")});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(whole.out).object().value(QStringLiteral("bonds_inserted")).toInt(), kWorkers);
+}
+
+}  // namespace
