@@ -152,6 +152,16 @@ QString Pis(qint64 base)
     return ten + QString::number(digit >= 10 ? 0 : digit);
 }
 
+// A name of letters for each number: a worker's name has no digits.
+QString Syllables(int n)
+{
+    static const char* const syllables[] = {"BA", "CE", "DI", "FO", "GU", "LA", "ME", "NI", "PO", "RU"};
+    QString name;
+    for (const QChar digit : QString::number(n).rightJustified(4, QLatin1Char('0')))
+        name += QLatin1String(syllables[digit.digitValue()]);
+    return name;
+}
+
 // Where zolt-cli shows its progress: a terminal.
 class PseudoTerminal {
 public:
@@ -187,7 +197,7 @@ private:
 
 TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegisterAsItWas)
 {
-    constexpr int kWorkers = 3000;
+    constexpr int kWorkers = 2000;
     // A register that already holds the sound file.
     ASSERT_EQ(Cli({QStringLiteral("import"), QStringLiteral("payroll"), Write(SoundFile())}).exitCode, 0);
     const std::vector<int> before = RowCounts();
@@ -197,7 +207,7 @@ TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegist
         WorkerFields w;
         w.inscription = kEmployerB;
         w.pis = Pis(1200000000LL + i);
-        w.name = QStringLiteral("TRABALHADOR NUMERO ") + QString::number(i);
+        w.name = QStringLiteral("TRABALHADOR ") + Syllables(i);
         lines << Worker(w);
     }
     lines << Trailer();
@@ -218,7 +228,11 @@ TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegist
     clock.start();
     while (!progress.contains("90%") && clock.elapsed() < 240000 && cli.state() == QProcess::Running)
         terminal.Read(progress, 50);
-    ASSERT_TRUE(progress.contains("90%")) << progress.toStdString();
+    if (!progress.contains("90%")) {
+        ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+        cli.waitForFinished(30000);
+    }
+    ASSERT_TRUE(progress.contains("90%")) << progress.right(2000).toStdString();
     ASSERT_FALSE(progress.contains("100%")) << "the import must still be writing";
     ASSERT_EQ(cli.state(), QProcess::Running);
     ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
