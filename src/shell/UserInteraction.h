@@ -51,6 +51,18 @@ public:
         (void)filter;
         return QString();
     }
+    // An open dialog for an existing file, in a folder with a proposed name;
+    // filter as above. Returns the chosen path, or an empty text when the
+    // user cancelled (and where nobody can answer).
+    virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                                 const QString& filter)
+    {
+        (void)caption;
+        (void)folder;
+        (void)proposedName;
+        (void)filter;
+        return QString();
+    }
 };
 
 // The installed implementation; without one, messages go to standard error

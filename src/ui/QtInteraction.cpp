@@ -153,6 +153,15 @@ QString QtInteraction::DialogFilter(const QString& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
+QString QtInteraction::OpenFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                                    const QString& filter)
+{
+    return OnInterfaceThread([&] {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QDir(folder).filePath(proposedName),
+                                            DialogFilter(filter));
+    });
+}
+
 QString QtInteraction::SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
                                     const QString& filter)
 {

@@ -9,6 +9,8 @@ class QtInteraction final : public IUserInteraction {
 public:
     int MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton) override;
     void SystemMessageBox(const QString& text, const QString& caption, DialogKind icon) override;
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                         const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
                          const QString& filter) override;
     // "Arquivo Rescisório|*.ZKF" as the file dialog takes it: "Arquivo

@@ -120,6 +120,10 @@ public:
     // and, when it is, the bonds it carries are closed and the movement ends.
     // True when the file was generated.
     bool Fechamento();
+    // "&Importar Folha": the payroll file chosen, imported in the progress
+    // window, the tree rebuilt; its findings offered as a list when it was
+    // refused. True when the file was imported.
+    bool ImportarFolha();
     // The envelopes' folder ("Arquivos/Guia Rescisoria" beside the program).
     static QString EnvelopeFolder();
 

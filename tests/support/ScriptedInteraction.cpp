@@ -25,13 +25,27 @@ void ScriptedInteraction::SystemMessageBox(const QString& text, const QString& c
     shown_.append({text, caption, icon, buttons::kOk, buttons::kBitOk});
 }
 
+namespace {
+QString NextAnswer(std::deque<QString>& answers)
+{
+    if (answers.empty())
+        return QString();
+    const QString answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+}  // namespace
+
 QString ScriptedInteraction::SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
                                           const QString& filter)
 {
     saves_.append({caption, folder, proposedName, filter});
-    if (saveAnswers_.empty())
-        return QString();
-    const QString answer = saveAnswers_.front();
-    saveAnswers_.pop_front();
-    return answer;
+    return NextAnswer(saveAnswers_);
+}
+
+QString ScriptedInteraction::OpenFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                                          const QString& filter)
+{
+    opens_.append({caption, folder, proposedName, filter});
+    return NextAnswer(openAnswers_);
 }

@@ -33,6 +33,9 @@ public:
     // The path the next save dialog answers (empty: the user cancelled);
     // an unscripted save dialog is cancelled.
     void AnswerSave(const QString& path) { saveAnswers_.push_back(path); }
+    // The same for the open dialogs.
+    void AnswerOpen(const QString& path) { openAnswers_.push_back(path); }
+    const QList<SaveAsked>& OpenDialogs() const { return opens_; }
     const QList<Shown>& Messages() const { return shown_; }
     const QList<SaveAsked>& SaveDialogs() const { return saves_; }
     void Reset()
@@ -41,11 +44,15 @@ public:
         answers_.clear();
         saves_.clear();
         saveAnswers_.clear();
+        opens_.clear();
+        openAnswers_.clear();
     }
 
     int MessageDialog(const QString& text, DialogKind kind, unsigned buttonSet, int defaultButton) override;
     void SystemMessageBox(const QString& text, const QString& caption, DialogKind icon) override;
     QString SaveFileName(const QString& caption, const QString& folder, const QString& proposedName,
+                         const QString& filter) override;
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& proposedName,
                          const QString& filter) override;
 
 private:
@@ -53,4 +60,6 @@ private:
     std::deque<int> answers_;
     QList<SaveAsked> saves_;
     std::deque<QString> saveAnswers_;
+    QList<SaveAsked> opens_;
+    std::deque<QString> openAnswers_;
 };

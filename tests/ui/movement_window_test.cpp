@@ -7,6 +7,7 @@
 // nothing. Pictures of the declaration and of the closed tree go to the build
 // folder's screenshots/.
 #include "../movement/MovementFixture.h"
+#include "ModalWatcher.h"
 #include "files/out/unTArqRescisorio.h"
 #include "ui/QtInteraction.h"
 #include "ui/UnArvoreView.h"
@@ -36,43 +37,12 @@
 namespace {
 
 using namespace movement_test;
+using ui_test::ModalWatcher;
+using ui_test::ScreenshotFolder;
 
 const char kRoot[] = "ESCRITORIO CONTABIL";
 const char kFirstName[] = "EMPRESA TESTE";
 const char kSecondName[] = "Segunda Empresa";
-
-QString ScreenshotFolder()
-{
-    const QString folder = QStringLiteral(ZOLT_PROGRAM_DIR "/../screenshots");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-// Runs an action on the modal dialog of that name as soon as it is up; the
-// dialog is answered from inside its own event loop.
-class ModalWatcher {
-public:
-    ModalWatcher(const QString& objectName, std::function<void(QWidget*)> action)
-        : name_(objectName), action_(std::move(action))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal->objectName() != name_ || !modal->isVisible())
-                return;
-            timer_.stop();
-            ++seen_;
-            action_(modal);
-        });
-        timer_.start(20);
-    }
-    int Seen() const { return seen_; }
-
-private:
-    QString name_;
-    std::function<void(QWidget*)> action_;
-    QTimer timer_;
-    int seen_ = 0;
-};
 
 class MovementWindow : public MovementRegister {
 public:
