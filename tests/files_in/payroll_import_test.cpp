@@ -546,4 +546,39 @@ TEST_F(PayrollImport, TheOutcomeCarriesTheFindingsAndTheSteps)
     EXPECT_EQ(refused.resultCode, QStringLiteral("0359"));
 }
 
+// The database pass is all or nothing: a line that cannot be saved rolls back
+// what the lines before it wrote, and is recorded against the header's type
+// at its own line.
+TEST_F(PayrollImport, AComplementTheEngineRefusesRollsEverythingBack)
+{
+    db_->Execute(QStringLiteral("CREATE EXCEPTION E_TESTE_RECUSA 'recusado'"));
+    db_->Execute(QStringLiteral("CREATE TRIGGER T_TESTE_RECUSA FOR QDVTBG07_COMPLEMENTO_SALDO BEFORE INSERT AS "
+                                "BEGIN EXCEPTION E_TESTE_RECUSA; END"));
+    const std::vector<int> before = RowCounts();
+    EXPECT_FALSE(Import(Write(SoundFile())));
+    EXPECT_EQ(Findings(), (std::vector<Found>{{4, 250}}));
+    EXPECT_EQ(Row(QStringLiteral("SELECT CO_REGISTRO, DE_CONTEUDO_CAMPO, NO_RAZAO_SOCIAL_RSPNL_INCNA FROM "
+                                 "QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 1")),
+              (QStringList{"00", "", "ESCRITORIO CONTABIL TESTE"}));
+    EXPECT_EQ(RowCounts(), before);
+    EXPECT_EQ(file_->LastResult(), QStringLiteral("0144"));
+}
+
+// A finding of a complement line names the responsible party, the employer
+// of the last 10 line and the worker of the last 40 line.
+TEST_F(PayrollImport, AFindingIdentifiesItsEmployerAndWorker)
+{
+    QStringList lines = SoundFile();
+    lines[3] = Complement(QStringLiteral("43"), {{"000000", 0}, {"202301", 300000}});
+    EXPECT_FALSE(Import(Write(lines)));
+    EXPECT_EQ(Row(QStringLiteral("SELECT NU_LINHA_ERRO, NU_MENSAGEM, CO_REGISTRO, DE_CONTEUDO_CAMPO, "
+                                 "NU_TIPO_INSCRICAO_RSPNL_INCNA, NU_INSCRICAO_RSPNL_INCNA, NO_RAZAO_SOCIAL_RSPNL_INCNA, "
+                                 "NU_TIPO_INSCRICAO_EMPRESA, NU_INSCRICAO_EMPRESA, NO_RAZAO_SOCIAL, "
+                                 "CO_PIS_INCONSISTENCIA, DT_ADMISSAO_INCONSISTENCIA, CO_CATEGORIA_INCONSISTENCIA, "
+                                 "NO_EMPREGADO FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 1")),
+              (QStringList{"4", "361", "43", "202301000000000300000", "1", "11222333000181",
+                           "ESCRITORIO CONTABIL TESTE", "1", "12345678000195", "COMERCIO DE TESTE LTDA",
+                           "17000000005", "02/03/2015", "01", "MARIA DA SILVA"}));
+}
+
 }  // namespace
