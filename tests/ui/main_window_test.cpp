@@ -284,8 +284,9 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_EQ(reports.size(), 8);
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
-    // Nothing is plugged in yet but the window's own commands and the guide
-    // consultations: the others are there, disabled, whatever is selected.
+    // Nothing is plugged in yet but the window's own commands, the payroll
+    // import and the guide consultations: the others are there, disabled,
+    // whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
     for (QAction* action : window.findChildren<QAction*>())
@@ -293,10 +294,12 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
             enabled << action->objectName();
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actGuiasPorGuia"),
-                                    QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actSair"),
-                                    QStringLiteral("actSiteMolvi"), QStringLiteral("actSobre")}));
+                                    QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
+                                    QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
+                                    QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing.
-    EXPECT_EQ(EnabledToolButtons(), (QStringList{QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
+    EXPECT_EQ(EnabledToolButtons(),
+              (QStringList{QStringLiteral("Importar Folha"), QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
 }
 
