@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"remittance type 1", [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("15122026"), QStringLiteral("1")); }); }, {{1, 131}}},
         FaultCase{"collection date after the window",
-                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("11012027")); }); }, {{1, 201}}},
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("10012027")); }); }, {{1, 201}}},
         FaultCase{"collection date on a Saturday in the window",
                   [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("09012027")); }); }, {{1, 397}}},
         FaultCase{"no collection date",
@@ -579,6 +579,23 @@ TEST_F(PayrollImport, AFindingIdentifiesItsEmployerAndWorker)
               (QStringList{"4", "361", "43", "202301000000000300000", "1", "11222333000181",
                            "ESCRITORIO CONTABIL TESTE", "1", "12345678000195", "COMERCIO DE TESTE LTDA",
                            "17000000005", "02/03/2015", "01", "MARIA DA SILVA"}));
+}
+
+TEST_F(PayrollImport, TheLastDayOfTheWindowAndAlimonyAsAValueAreAccepted)
+{
+    QStringList lines = SoundFile();
+    lines[0] = Header(QStringLiteral("08012027"));  // a Friday, the last business day of the window
+    WorkerFields w;
+    w.pis = kPis2;
+    w.name = QStringLiteral("JOSE DE SOUZA");
+    w.pension = QStringLiteral("v");
+    w.pensionValue = 45050;
+    lines[5] = Worker(w);
+    ASSERT_TRUE(Import(Write(lines))) << file_->LastResult().toStdString();
+    EXPECT_EQ(Row(QStringLiteral("SELECT DT_PAGAMENTO FROM QDVTBG01_ABERTURA_RECOLHIMENTO")), QStringList{"08/01/2027"});
+    EXPECT_EQ(Row(QStringLiteral("SELECT IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA FROM QDVTBG06_INFORMACAO_RESCISAO WHERE "
+                                 "NU_PIS = 20000000005")),
+              (QStringList{"V", "450,5"}));
 }
 
 }  // namespace
