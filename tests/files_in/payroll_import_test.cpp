@@ -523,6 +523,7 @@ TEST_F(PayrollImport, ACancelDuringTheWritingLeavesTheRegisterAsItWas)
     const TOperationOutcome outcome = file.Execute(sink);
     EXPECT_FALSE(outcome.success);
     EXPECT_TRUE(outcome.cancelled);
+    EXPECT_TRUE(file.Cancelled());  // still known once the run is over
     EXPECT_EQ(RowCounts(), before);
     EXPECT_TRUE(Findings().empty());
     EXPECT_EQ(sink.steps_, (std::vector<int>{1, 5, 2, 6, 3}));
@@ -535,6 +536,7 @@ TEST_F(PayrollImport, TheOutcomeCarriesTheFindingsAndTheSteps)
     file.fileName = Write(SoundFile());
     const TOperationOutcome ok = file.Execute(sink);
     EXPECT_TRUE(ok.success);
+    EXPECT_FALSE(file.Cancelled());
     EXPECT_EQ(ok.findings, 0);
     EXPECT_EQ(sink.steps_, (std::vector<int>{1, 5, 2, 6, 3, 7, 4, 8}));
 

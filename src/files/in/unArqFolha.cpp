@@ -285,9 +285,14 @@ void TArqFolha::FindOnLine(int message, const QString& content, int index)
     Find(message, content, index, RecordTypeOf(lines.value(index)));
 }
 
-bool TArqFolha::Cancelled() const
+bool TArqFolha::CancelRequested() const
 {
     return progress_ && progress_->Cancelled();
+}
+
+bool TArqFolha::Cancelled() const
+{
+    return cancelled_ || CancelRequested();
 }
 
 void TArqFolha::Advance() const
@@ -307,7 +312,7 @@ bool TArqFolha::RunPass(bool (TArqFolha::*pass)())
     const int before = findings_;
     try {
         const bool completed = (this->*pass)();
-        if (!completed && Cancelled())
+        if (!completed && CancelRequested())
             cancelled_ = true;
         return completed && findings_ == before;
     } catch (const ENegocio&) {
@@ -400,7 +405,7 @@ bool TArqFolha::Structure()
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         if (!IsAccepted(type(i))) {
             Find(113, type(i), i, QString());
@@ -412,7 +417,7 @@ bool TArqFolha::Structure()
     int headers = 0;
     int trailers = 0;
     for (int i = 0; i < n; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         const QString& t = records_[static_cast<std::size_t>(i)].recordType;
         if (t == QLatin1String("90") && i != n - 1) {
@@ -448,7 +453,7 @@ bool TArqFolha::Identifiers()
     establishment.SetLoadRelated(false);
     TTrabalhador worker;
     for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         Advance();
         const TRegRegistro& e = records_[static_cast<std::size_t>(i)];

@@ -68,6 +68,7 @@ public:
     void SetProgress(IProgressSink* progress) { progress_ = progress; }
     const TArrRegRegistro& Records() const { return records_; }
     int FindingCount() const { return findings_; }
+    // The user stopped the run (or asks to, while it runs).
     bool Cancelled() const;
 
     // What the database pass wrote.
@@ -94,6 +95,7 @@ private:
     void FillRecordArray();
     void Find(int message, const QString& content, int index, const QString& recordType);
     void FindOnLine(int message, const QString& content, int index);
+    bool CancelRequested() const;
     void Advance() const;
     void SetStep(int step) const;
     bool RunPass(bool (TArqFolha::*pass)());

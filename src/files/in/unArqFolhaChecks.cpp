@@ -45,7 +45,7 @@ bool TArqFolha::RecordChecks()
     complementKeys_.clear();
     worker_.reset();
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         const QString type = RecordTypeOf(lines[i]);
         const std::optional<TRecord> r = Parse(lines[i]);

@@ -89,7 +89,7 @@ bool TArqFolha::WriteLines()
     counts_ = {};
     worker_.reset();
     for (int i = 0; i < count; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         lastLine_ = i;
         const QString type = RecordTypeOf(lines[i]);
