@@ -2,14 +2,11 @@
 
 #include "db/unTDBUtils.h"
 #include "files/out/ProtocolReceipt.h"
-#include "files/in/unArqFolha.h"
 #include "files/out/unTArqRescisorio.h"
 #include "movement/Closing.h"
-#include "movement/UnInconsistencia.h"
 #include "movement/unMovimento.h"
 #include "shell/LongOperation.h"
 #include "shell/Dates.h"
-#include "shell/Lists.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Startup.h"
@@ -20,8 +17,8 @@
 #include "ui/ZoltIcons.h"
 #include "ui/uConsultaGuiasTotal.h"
 #include "ui/uDeclaracao.h"
-#include "ui/uInconsistencias.h"
 #include "ui/uFramePadrao.h"
+#include "ui/uImportaFolha.h"
 #include "ui/uProgImporta.h"
 #include "ui/uSimulaMovimento.h"
 
@@ -950,68 +947,15 @@ void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
 
 bool TfrmPrincipal::ImportarFolha()
 {
-    QString path;
-    {
-        DialogScope scope(*this);
-        // Only the payroll software's own file is taken: an existing file
-        // named ZOLT.RE, whatever the letter case.
-        for (;;) {
-            path = Interaction().OpenFileName(QStringLiteral("Selecione o arquivo de ZOLT para importação"),
-                                              ProgramFolder(), QStringLiteral("ZOLT.re"),
-                                              QStringLiteral("Arquivo de importação ZOLT (ZOLT.re)|ZOLT.re"));
-            if (path.trimmed().isEmpty())
-                return false;
-            const QFileInfo chosen(path);
-            if (chosen.isFile() && chosen.fileName().toUpper() == QStringLiteral("ZOLT.RE"))
-                break;
-        }
-    }
-
-    TArqFolha payroll;
-    payroll.fileName = QFileInfo(path).absoluteFilePath();
-    TFunctionOperation operation([&payroll](IProgressSink& progress) { return payroll.Execute(progress); });
     bool imported = false;
     {
         DialogScope scope(*this);
-        TfrmProgImporta progress(1, QStringLiteral("Importação de Folha de Pagamento"), QFileInfo(path).fileName(),
-                                 {QStringLiteral("Validando arquivo"), QStringLiteral("Validando informações"),
-                                  QStringLiteral("Incluindo informações na base"),
-                                  QStringLiteral("Preparando visualização da tela")},
-                                 operation, this);
-        progress.SetOutcomeHandler([&imported](const TOperationOutcome& outcome) { imported = outcome.success; });
-        progress.exec();
-    }
-    // Flags a payroll file may leave behind without the rows that give them
-    // meaning are cleared, whatever the import's end.
-    try {
-        ClearImportFlags();
-    } catch (const std::exception&) {
-        // The import's own outcome is what the user needs to see.
+        imported = ImportPayroll(this, QStringLiteral("Selecione o arquivo de ZOLT para importação"),
+                                 QStringLiteral("Arquivo de importação ZOLT (ZOLT.re)|ZOLT.re"));
     }
     BuildTree(false);
     ShowSelection();
-    if (imported) {
-        ShowMessageCode(QStringLiteral("990074"), DialogKind::Information);
-        // The balance request for the imported workers comes with its own
-        // window; the question is asked, the answer has nothing more to start.
-        ShowMessageCode(QStringLiteral("990075"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
-                        buttons::kYesNo);
-        return true;
-    }
-    if (payroll.Cancelled())
-        return false;
-    if (payroll.LastResult() == QStringLiteral("0396")) {
-        ShowMessageCode(QStringLiteral("990396"), DialogKind::Error);
-        return false;
-    }
-    if (ShowMessageCode(QStringLiteral("990209"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
-                        buttons::kYesNo) == results::kYes) {
-        TfrmInconsistencias findings(origin::kPayroll, QStringLiteral("Inconsistências da Folha de Pagamento"), this);
-        findings.exec();
-    } else {
-        ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
-    }
-    return false;
+    return imported;
 }
 
 // ---- the window's own commands ---------------------------------------------

@@ -10,11 +10,14 @@
 #include "shell/UserInteraction.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHome.h"
+#include "ui/uEntrada.h"
 #include "ui/uInconsistencias.h"
 #include "ui/uPrincipal.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QAbstractItemModel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -133,6 +136,40 @@ TEST_F(PayrollImportWindow, ARefusedFileOffersItsFindingsAsAList)
                                                  "NU_ARQUIVO = 1")));
         }
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), 0);
+    }
+}
+
+// The first run of the program: the first-entry dialog's "&Avançar" with
+// "Importar Folha de Pagamento" imports the file and closes the dialog, so
+// the main window follows; a refused file keeps the dialog open.
+TEST_F(PayrollImportWindow, TheFirstEntryDialogImportsAndClosesOnlyWhenImported)
+{
+    window_.reset();
+    struct Case {
+        QStringList lines;
+        QList<int> answers;
+        bool accepted;
+    };
+    QStringList refused = SoundFile();
+    refused.removeFirst();  // no header
+    for (const Case& c : {Case{refused, {results::kNo}, false}, Case{SoundFile(), {results::kNo}, true}}) {
+        ui_.Reset();
+        ui_.AnswerOpen(Write(c.lines));
+        for (const int answer : c.answers)
+            ui_.Answer(answer);
+        TfrmEntrada entry;
+        entry.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&entry));
+        EXPECT_TRUE(entry.ImportChoice()->isChecked());
+        entry.grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/first-entry.png"));
+        QTest::mouseClick(entry.AvancarButton(), Qt::LeftButton);
+        ASSERT_EQ(ui_.OpenDialogs().size(), 1);
+        EXPECT_EQ(ui_.OpenDialogs().at(0).caption,
+                  QStringLiteral("Selecione o arquivo de folha de pagamento para importação"));
+        EXPECT_EQ(entry.result() == QDialog::Accepted, c.accepted) << Shown().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(entry.isVisible(), !c.accepted);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG02_EMPRESA WHERE IC_ESTADO_EMPRESA IN ('E', 'A')")) > 0,
+                  c.accepted);
     }
 }
 

@@ -1,0 +1,70 @@
+#include "ui/uImportaFolha.h"
+
+#include "files/in/unArqFolha.h"
+#include "movement/UnInconsistencia.h"
+#include "shell/LongOperation.h"
+#include "shell/Lists.h"
+#include "shell/Messages.h"
+#include "shell/ProgramFolder.h"
+#include "shell/UserInteraction.h"
+#include "ui/uInconsistencias.h"
+#include "ui/uProgImporta.h"
+
+#include <QFileInfo>
+
+bool ImportPayroll(QWidget* parent, const QString& dialogCaption, const QString& filter)
+{
+    QString path;
+    for (;;) {
+        path = Interaction().OpenFileName(dialogCaption, ProgramFolder(), QStringLiteral("ZOLT.re"), filter);
+        if (path.trimmed().isEmpty())
+            return false;
+        const QFileInfo chosen(path);
+        if (chosen.isFile() && chosen.fileName().toUpper() == QStringLiteral("ZOLT.RE"))
+            break;
+    }
+
+    TArqFolha payroll;
+    payroll.fileName = QFileInfo(path).absoluteFilePath();
+    TFunctionOperation operation([&payroll](IProgressSink& progress) { return payroll.Execute(progress); });
+    bool imported = false;
+    {
+        TfrmProgImporta progress(1, QStringLiteral("Importação de Folha de Pagamento"), QFileInfo(path).fileName(),
+                                 {QStringLiteral("Validando arquivo"), QStringLiteral("Validando informações"),
+                                  QStringLiteral("Incluindo informações na base"),
+                                  QStringLiteral("Preparando visualização da tela")},
+                                 operation, parent);
+        progress.SetOutcomeHandler([&imported](const TOperationOutcome& outcome) { imported = outcome.success; });
+        progress.exec();
+    }
+    // Flags a payroll file may leave behind without the rows that give them
+    // meaning are cleared, whatever the import's end.
+    try {
+        ClearImportFlags();
+    } catch (const std::exception&) {
+        // The import's own outcome is what the user needs to see.
+    }
+    if (imported) {
+        ShowMessageCode(QStringLiteral("990074"), DialogKind::Information);
+        // The balance request for the imported workers comes with its own
+        // window; the question is asked, the answer has nothing more to start.
+        ShowMessageCode(QStringLiteral("990075"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
+                        buttons::kYesNo);
+        return true;
+    }
+    if (payroll.Cancelled())
+        return false;
+    if (payroll.LastResult() == QStringLiteral("0396")) {
+        ShowMessageCode(QStringLiteral("990396"), DialogKind::Error);
+        return false;
+    }
+    if (ShowMessageCode(QStringLiteral("990209"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
+                        buttons::kYesNo) == results::kYes) {
+        TfrmInconsistencias findings(origin::kPayroll, QStringLiteral("Inconsistências da Folha de Pagamento"),
+                                     parent);
+        findings.exec();
+    } else {
+        ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
+    }
+    return false;
+}
