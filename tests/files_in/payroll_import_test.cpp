@@ -600,4 +600,18 @@ TEST_F(PayrollImport, TheLastDayOfTheWindowAndAlimonyAsAValueAreAccepted)
               (QStringList{"V", "450,5"}));
 }
 
+TEST_F(PayrollImport, AResponsiblePartyThatIsAlsoTheEmployerKeepsOneRow)
+{
+    QStringList lines = SoundFile();
+    lines[0].replace(55, 14, kEmployerA);
+    ASSERT_TRUE(Import(Write(lines))) << file_->LastResult().toStdString();
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*), MIN(IC_ESTADO_EMPRESA), MIN(NO_RAZAO_SOCIAL) FROM QDVTBG02_EMPRESA")),
+              (QStringList{"1", "A", "COMERCIO DE TESTE LTDA"}));
+    // Again: the employer is updated and stays also the responsible party.
+    ASSERT_TRUE(Import(Write(lines))) << file_->LastResult().toStdString();
+    EXPECT_EQ(file_->Counts().employersUpdated, 1);
+    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*), MIN(IC_ESTADO_EMPRESA) FROM QDVTBG02_EMPRESA")),
+              (QStringList{"1", "A"}));
+}
+
 }  // namespace
