@@ -225,7 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"a record after the 90",
                   [] { return QStringList{Header(), Employer(), Worker(), Trailer(), Worker(SecondWorker()), Trailer()}; },
                   {{4, 135}}},
-        FaultCase{"a second 00", [] { return Changed([](QStringList& l) { l.insert(6, Header()); }); }, {{7, 135}}}));
+        FaultCase{"a second 00", [] { return Changed([](QStringList& l) { l.insert(6, Header()); }); }, {{7, 135}}},
+        // A Unicode byte-order mark read as Windows-1252 hides the header.
+        FaultCase{"a UTF-8 byte-order mark",
+                  [] { return Changed([](QStringList& l) { l[0].prepend(QStringLiteral("\u00EF\u00BB\u00BF")); }); },
+                  {{0, 385}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     OrderAndKeys, PayrollFaults,
@@ -285,6 +289,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"worker filler not blank", Patched(3, 330, QStringLiteral("X")), {{3, 9}}},
         FaultCase{"weekly hours not a number", Patched(3, 147, QStringLiteral("4X")), {{3, 11}}},
         FaultCase{"birth date 30/02", Patched(3, 139, QStringLiteral("30021980")), {{3, 212}}},
+        // Windows-1252 is read as it is: one byte a letter, the line keeps its
+        // width, and the name rule judges the letter.
+        FaultCase{"an accented worker name in Windows-1252",
+                  [] {
+                      return Changed([](QStringList& l) {
+                          WorkerFields w = SecondWorker();
+                          w.name = QStringLiteral("JOS\u00C9 DE SOUZA");
+                          l[5] = Worker(w);
+                      });
+                  },
+                  {{6, 93}}},
         FaultCase{"trailer marker not nines", Patched(7, 20, QStringLiteral("8")), {{7, 10}}},
         FaultCase{"percentage alimony with a value",
                   [] {
