@@ -48,7 +48,8 @@ const QString kEmployerB = QStringLiteral("98765432000198");
 const QString kPis1 = QStringLiteral("17000000005");
 const QString kPis2 = QStringLiteral("20000000005");
 
-inline QString Header(const QString& collection = QStringLiteral("15122026"), const QString& remittance = QStringLiteral("2"))
+inline QString Header(const QString& collection = QStringLiteral("15122026"),
+                      const QString& remittance = QStringLiteral("2"))
 {
     return Line({{1, "00"},
                  {54, remittance},
@@ -67,7 +68,8 @@ inline QString Header(const QString& collection = QStringLiteral("15122026"), co
                  {292, collection}});
 }
 
-inline QString Employer(const QString& inscription = kEmployerA, const QString& name = QStringLiteral("COMERCIO DE TESTE LTDA"))
+inline QString Employer(const QString& inscription = kEmployerA,
+                        const QString& name = QStringLiteral("COMERCIO DE TESTE LTDA"))
 {
     return Line({{1, "10"},
                  {3, "1"},
@@ -143,7 +145,7 @@ inline QString Worker(const WorkerFields& w = {})
 // A complement record (43, 44 or 45) of the worker; pairs of competence
 // (yyyymm) and remuneration in cents, the rest zeros.
 inline QString Complement(const QString& type, const std::vector<std::pair<QString, qint64>>& pairs,
-                   const QString& pis = kPis1)
+                          const QString& pis = kPis1)
 {
     QString line = Line({{1, type},
                          {3, "1"},
@@ -154,8 +156,8 @@ inline QString Complement(const QString& type, const std::vector<std::pair<QStri
                          {44, "02032015"},
                          {52, "01"}});
     for (int n = 0; n < 14; ++n) {
-        const auto& [competence, value] =
-            n < static_cast<int>(pairs.size()) ? pairs[static_cast<std::size_t>(n)] : std::pair<QString, qint64>{"000000", 0};
+        const auto& [competence, value] = n < static_cast<int>(pairs.size()) ? pairs[static_cast<std::size_t>(n)]
+                                                                             : std::pair<QString, qint64>{"000000", 0};
         line.replace(53 + 21 * n, 6, competence);
         line.replace(59 + 21 * n, 15, Right(value, 15));
     }
@@ -185,4 +187,4 @@ inline QStringList SoundFile()
             Trailer()};
 }
 
-}  // namespace payroll_lines
+} // namespace payroll_lines

@@ -29,8 +29,12 @@ struct CliRun {
 };
 
 const char* const kRegisterTables[] = {
-    "QDVTBG01_ABERTURA_RECOLHIMENTO", "QDVTBG02_EMPRESA",             "QDVTBG03_EMPREGADO",
-    "QDVTBG04_VINCULO_EMPREGATICIO",  "QDVTBG06_INFORMACAO_RESCISAO", "QDVTBG07_COMPLEMENTO_SALDO",
+    "QDVTBG01_ABERTURA_RECOLHIMENTO",
+    "QDVTBG02_EMPRESA",
+    "QDVTBG03_EMPREGADO",
+    "QDVTBG04_VINCULO_EMPREGATICIO",
+    "QDVTBG06_INFORMACAO_RESCISAO",
+    "QDVTBG07_COMPLEMENTO_SALDO",
 };
 
 class PayrollCli : public ::testing::Test {
@@ -247,4 +251,4 @@ TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegist
     EXPECT_EQ(QJsonDocument::fromJson(whole.out).object().value(QStringLiteral("bonds_inserted")).toInt(), kWorkers);
 }
 
-}  // namespace
+} // namespace

@@ -2,12 +2,12 @@
 // files laid out here by hand, field by field, from the record tables of
 // the file; and the import that writes a sound file into the register in one
 // transaction, or nothing at all.
+#include "PayrollLines.h"
 #include "db/unFBUtils.h"
 #include "files/in/unArqFolha.h"
 #include "register/RegisterTree.h"
 #include "shell/LongOperation.h"
 #include "support/TestHome.h"
-#include "PayrollLines.h"
 
 #include <QFile>
 #include <functional>
@@ -32,9 +32,15 @@ void PrintTo(const Found& f, std::ostream* os)
 }
 
 const char* const kRegisterTables[] = {
-    "QDVTBG01_ABERTURA_RECOLHIMENTO", "QDVTBG02_EMPRESA",           "QDVTBG03_EMPREGADO",
-    "QDVTBG04_VINCULO_EMPREGATICIO",  "QDVTBG05_ALTERACAO_CADASTRAL", "QDVTBG06_INFORMACAO_RESCISAO",
-    "QDVTBG07_COMPLEMENTO_SALDO",     "QDVTBG10_CONTA_EMPREGADO_KAVO", "QDVTBG22_EMPREGADO_CNSGTRA",
+    "QDVTBG01_ABERTURA_RECOLHIMENTO",
+    "QDVTBG02_EMPRESA",
+    "QDVTBG03_EMPREGADO",
+    "QDVTBG04_VINCULO_EMPREGATICIO",
+    "QDVTBG05_ALTERACAO_CADASTRAL",
+    "QDVTBG06_INFORMACAO_RESCISAO",
+    "QDVTBG07_COMPLEMENTO_SALDO",
+    "QDVTBG10_CONTA_EMPREGADO_KAVO",
+    "QDVTBG22_EMPREGADO_CNSGTRA",
     "QDVTBG30_REPOSICAO_VAGA",
 };
 
@@ -211,20 +217,39 @@ WorkerFields SecondWorker()
 INSTANTIATE_TEST_SUITE_P(
     Structure, PayrollFaults,
     ::testing::Values(
-        FaultCase{"three lines", [] { return QStringList{Header(), Employer(), Worker()}; }, {{0, 385}}},
+        FaultCase{"three lines",
+                  [] {
+                      return QStringList{Header(), Employer(), Worker()};
+                  },
+                  {{0, 385}}},
         FaultCase{"no lines", [] { return QStringList{}; }, {{0, 385}}},
-        FaultCase{"four lines without a trailer", [] { return QStringList{Header(), Employer(), Worker(), Worker(SecondWorker())}; }, {{0, 385}}},
-        FaultCase{"record type 50", [] { return Changed([](QStringList& l) { l.insert(5, Line({{1, "50"}})); }); },
+        FaultCase{"four lines without a trailer",
+                  [] {
+                      return QStringList{Header(), Employer(), Worker(), Worker(SecondWorker())};
+                  },
+                  {{0, 385}}},
+        FaultCase{"record type 50",
+                  [] { return Changed([](QStringList& l) {
+                           l.insert(5, Line({{1, "50"}}));
+                       }); },
                   {{6, 113}}},
         FaultCase{"43 directly after a 10",
-                  [] { return QStringList{Header(), Employer(), Worker(), Employer(kEmployerB),
-                                          Complement(QStringLiteral("43"), {{"202301", 300000}}), Trailer()}; },
+                  [] {
+                      return QStringList{Header(),
+                                         Employer(),
+                                         Worker(),
+                                         Employer(kEmployerB),
+                                         Complement(QStringLiteral("43"), {{"202301", 300000}}),
+                                         Trailer()};
+                  },
                   {{5, 135}}},
         FaultCase{"10 directly before the 90",
-                  [] { return Changed([](QStringList& l) { l.insert(6, Employer(kEmployerB)); }); }, {{8, 135}}},
-        FaultCase{"a record after the 90",
-                  [] { return QStringList{Header(), Employer(), Worker(), Trailer(), Worker(SecondWorker()), Trailer()}; },
-                  {{4, 135}}},
+                  [] { return Changed([](QStringList& l) { l.insert(6, Employer(kEmployerB)); }); },
+                  {{8, 135}}},
+        FaultCase{
+            "a record after the 90",
+            [] { return QStringList{Header(), Employer(), Worker(), Trailer(), Worker(SecondWorker()), Trailer()}; },
+            {{4, 135}}},
         FaultCase{"a second 00", [] { return Changed([](QStringList& l) { l.insert(6, Header()); }); }, {{7, 135}}},
         // A Unicode byte-order mark read as Windows-1252 hides the header.
         FaultCase{"a UTF-8 byte-order mark",
@@ -233,55 +258,71 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     OrderAndKeys, PayrollFaults,
-    ::testing::Values(
-        FaultCase{"the same employer twice",
-                  [] { return Changed([](QStringList& l) { l.insert(5, Employer()); }); }, {{6, 386}}},
-        FaultCase{"employers out of order",
-                  [] {
-                      WorkerFields b;
-                      b.inscription = kEmployerB;
-                      return QStringList{Header(), Employer(kEmployerB), Worker(b), Employer(), Worker(), Trailer()};
-                  },
-                  {{4, 232}}},
-        FaultCase{"workers out of PIS order",
-                  [] { return QStringList{Header(), Employer(), Worker(SecondWorker()), Worker(), Trailer()}; },
-                  {{4, 232}}},
-        FaultCase{"same PIS with an earlier admission",
-                  [] {
-                      WorkerFields earlier;
-                      earlier.admission = QStringLiteral("01022015");
-                      return QStringList{Header(), Employer(), Worker(), Worker(earlier), Trailer()};
-                  },
-                  {{4, 232}}},
-        FaultCase{"a worker repeated",
-                  [] { return QStringList{Header(), Employer(), Worker(), Worker(), Trailer()}; }, {{4, 359}}},
-        FaultCase{"a worker of another employer",
-                  [] {
-                      WorkerFields other;
-                      other.inscription = kEmployerB;
-                      return QStringList{Header(), Employer(), Worker(other), Trailer()};
-                  },
-                  {{3, 349}}},
-        FaultCase{"a complement of another PIS",
-                  [] {
-                      return Changed([](QStringList& l) {
-                          l[3] = Complement(QStringLiteral("43"), {{"202301", 300000}}, kPis2);
-                      });
-                  },
-                  {{4, 349}}}));
+    ::testing::Values(FaultCase{"the same employer twice",
+                                [] { return Changed([](QStringList& l) { l.insert(5, Employer()); }); },
+                                {{6, 386}}},
+                      FaultCase{"employers out of order",
+                                [] {
+                                    WorkerFields b;
+                                    b.inscription = kEmployerB;
+                                    return QStringList{Header(), Employer(kEmployerB), Worker(b), Employer(), Worker(),
+                                                       Trailer()};
+                                },
+                                {{4, 232}}},
+                      FaultCase{
+                          "workers out of PIS order",
+                          [] {
+                              return QStringList{Header(), Employer(), Worker(SecondWorker()), Worker(), Trailer()};
+                          },
+                          {{4, 232}}},
+                      FaultCase{"same PIS with an earlier admission",
+                                [] {
+                                    WorkerFields earlier;
+                                    earlier.admission = QStringLiteral("01022015");
+                                    return QStringList{Header(), Employer(), Worker(), Worker(earlier), Trailer()};
+                                },
+                                {{4, 232}}},
+                      FaultCase{"a worker repeated",
+                                [] {
+                                    return QStringList{Header(), Employer(), Worker(), Worker(), Trailer()};
+                                },
+                                {{4, 359}}},
+                      FaultCase{"a worker of another employer",
+                                [] {
+                                    WorkerFields other;
+                                    other.inscription = kEmployerB;
+                                    return QStringList{Header(), Employer(), Worker(other), Trailer()};
+                                },
+                                {{3, 349}}},
+                      FaultCase{"a complement of another PIS",
+                                [] {
+                                    return Changed([](QStringList& l) {
+                                        l[3] = Complement(QStringLiteral("43"), {{"202301", 300000}}, kPis2);
+                                    });
+                                },
+                                {{4, 349}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, PayrollFaults,
     ::testing::Values(
-        FaultCase{"remittance type 1", [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("15122026"), QStringLiteral("1")); }); }, {{1, 131}}},
+        FaultCase{"remittance type 1",
+                  [] {
+                      return Changed(
+                          [](QStringList& l) { l[0] = Header(QStringLiteral("15122026"), QStringLiteral("1")); });
+                  },
+                  {{1, 131}}},
         FaultCase{"collection date after the window",
-                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("10012027")); }); }, {{1, 201}}},
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("10012027")); }); },
+                  {{1, 201}}},
         FaultCase{"collection date on a Saturday in the window",
-                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("09012027")); }); }, {{1, 397}}},
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("09012027")); }); },
+                  {{1, 397}}},
         FaultCase{"no collection date",
-                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("00000000")); }); }, {{1, 62}}},
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("00000000")); }); },
+                  {{1, 62}}},
         FaultCase{"collection date 31/02",
-                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("31022027")); }); }, {{1, 63}}},
+                  [] { return Changed([](QStringList& l) { l[0] = Header(QStringLiteral("31022027")); }); },
+                  {{1, 63}}},
         FaultCase{"header filler not blank", Patched(1, 10, QStringLiteral("X")), {{1, 9}}},
         FaultCase{"employer zeros not zeros", Patched(2, 20, QStringLiteral("1")), {{2, 13}}},
         FaultCase{"CNAE not a number", Patched(2, 206, QStringLiteral("01A1301")), {{2, 11}}},
@@ -323,45 +364,54 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {{6, 335}}}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Identifiers, PayrollFaults,
-    ::testing::Values(
-        FaultCase{"PIS check digit wrong", [] {
-                      return Changed([](QStringList& l) {
-                          WorkerFields w = SecondWorker();
-                          w.pis = QStringLiteral("20000000006");
-                          l[5] = Worker(w);
-                      });
-                  },
-                  {{6, 109}}},
-        FaultCase{"admission before 1900", [] {
-                      return Changed([](QStringList& l) {
-                          WorkerFields w = SecondWorker();
-                          w.admission = QStringLiteral("01011899");
-                          l[5] = Worker(w);
-                      });
-                  },
-                  {{6, 43}}},
-        FaultCase{"category not a number", [] {
-                      return Changed([](QStringList& l) {
-                          WorkerFields w = SecondWorker();
-                          w.category = QStringLiteral("0A");
-                          l[5] = Worker(w);
-                      });
-                  },
-                  {{6, 11}}}));
+INSTANTIATE_TEST_SUITE_P(Identifiers, PayrollFaults,
+                         ::testing::Values(FaultCase{"PIS check digit wrong",
+                                                     [] {
+                                                         return Changed([](QStringList& l) {
+                                                             WorkerFields w = SecondWorker();
+                                                             w.pis = QStringLiteral("20000000006");
+                                                             l[5] = Worker(w);
+                                                         });
+                                                     },
+                                                     {{6, 109}}},
+                                           FaultCase{"admission before 1900",
+                                                     [] {
+                                                         return Changed([](QStringList& l) {
+                                                             WorkerFields w = SecondWorker();
+                                                             w.admission = QStringLiteral("01011899");
+                                                             l[5] = Worker(w);
+                                                         });
+                                                     },
+                                                     {{6, 43}}},
+                                           FaultCase{"category not a number",
+                                                     [] {
+                                                         return Changed([](QStringList& l) {
+                                                             WorkerFields w = SecondWorker();
+                                                             w.category = QStringLiteral("0A");
+                                                             l[5] = Worker(w);
+                                                         });
+                                                     },
+                                                     {{6, 11}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Complements, PayrollFaults,
     ::testing::Values(
         FaultCase{"a gap before the second pair",
-                  [] { return Changed([](QStringList& l) { l[3] = Complement(QStringLiteral("43"), {{"000000", 0}, {"202301", 300000}}); }); },
+                  [] {
+                      return Changed([](QStringList& l) {
+                          l[3] = Complement(QStringLiteral("43"), {{"000000", 0}, {"202301", 300000}});
+                      });
+                  },
                   {{4, 361}}},
         FaultCase{"every pair empty",
                   [] { return Changed([](QStringList& l) { l[3] = Complement(QStringLiteral("43"), {}); }); },
                   {{4, 360}}},
         FaultCase{"the same competence twice in one record",
-                  [] { return Changed([](QStringList& l) { l[3] = Complement(QStringLiteral("43"), {{"202301", 300000}, {"202301", 300000}}); }); },
+                  [] {
+                      return Changed([](QStringList& l) {
+                          l[3] = Complement(QStringLiteral("43"), {{"202301", 300000}, {"202301", 300000}});
+                      });
+                  },
                   {{4, 292}}},
         FaultCase{"a complement filler not zeros", Patched(4, 18, QStringLiteral("1")), {{4, 13}}},
         FaultCase{"a value that is no number", Patched(4, 65, QStringLiteral("X")), {{4, 11}}}));
@@ -449,8 +499,8 @@ TEST_F(PayrollImport, ASoundFileFillsEveryTableRowByRow)
                                  "IC_AVISO_PREVIO, DT_INICIO_AVISO_PRVO, QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, "
                                  "NU_BANCO_CONTA, NU_CONTA_BANCARIA FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE "
                                  "NU_PIS = 17000000005")),
-              (QStringList{"1", "12345678000195", "1", "02/03/2015", "I1", "05/03/2024", "411005", "01",
-                           "02/03/2015", "2", "", "44", "0", "", ""}));
+              (QStringList{"1", "12345678000195", "1", "02/03/2015", "I1", "05/03/2024", "411005", "01", "02/03/2015",
+                           "2", "", "44", "0", "", ""}));
     EXPECT_EQ(Row(QStringLiteral("SELECT DT_DISSIDIO, VR_DISSIDIO, VR_REMUNERACAO_ANTERIOR_RSCSO, "
                                  "VR_REMUNERACAO_RESCISAO, VR_AVISO_PREVIO, IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA, "
                                  "IC_ORIGEM_SALDO_RESCISORIO, VR_SALDO_RESCISORIO FROM QDVTBG06_INFORMACAO_RESCISAO "
@@ -493,7 +543,7 @@ TEST_F(PayrollImport, ImportingAgainUpdatesAndReplacesTheComplements)
                                 "20000000005"));
     QStringList again = SoundFile();
     again[1] = Employer(kEmployerA, QStringLiteral("COMERCIO DE TESTE NOVO LTDA"));
-    again.removeAt(4);  // no 44 record this time
+    again.removeAt(4); // no 44 record this time
     ASSERT_TRUE(Import(Write(again))) << file_->LastResult().toStdString();
     const TArqFolha::TCounts& n = file_->Counts();
     EXPECT_EQ(n.employersInserted, 0);
@@ -538,7 +588,7 @@ TEST_F(PayrollImport, ACancelDuringTheWritingLeavesTheRegisterAsItWas)
     const TOperationOutcome outcome = file.Execute(sink);
     EXPECT_FALSE(outcome.success);
     EXPECT_TRUE(outcome.cancelled);
-    EXPECT_TRUE(file.Cancelled());  // still known once the run is over
+    EXPECT_TRUE(file.Cancelled()); // still known once the run is over
     EXPECT_EQ(RowCounts(), before);
     EXPECT_TRUE(Findings().empty());
     EXPECT_EQ(sink.steps_, (std::vector<int>{1, 5, 2, 6, 3}));
@@ -588,20 +638,20 @@ TEST_F(PayrollImport, AFindingIdentifiesItsEmployerAndWorker)
     QStringList lines = SoundFile();
     lines[3] = Complement(QStringLiteral("43"), {{"000000", 0}, {"202301", 300000}});
     EXPECT_FALSE(Import(Write(lines)));
-    EXPECT_EQ(Row(QStringLiteral("SELECT NU_LINHA_ERRO, NU_MENSAGEM, CO_REGISTRO, DE_CONTEUDO_CAMPO, "
-                                 "NU_TIPO_INSCRICAO_RSPNL_INCNA, NU_INSCRICAO_RSPNL_INCNA, NO_RAZAO_SOCIAL_RSPNL_INCNA, "
-                                 "NU_TIPO_INSCRICAO_EMPRESA, NU_INSCRICAO_EMPRESA, NO_RAZAO_SOCIAL, "
-                                 "CO_PIS_INCONSISTENCIA, DT_ADMISSAO_INCONSISTENCIA, CO_CATEGORIA_INCONSISTENCIA, "
-                                 "NO_EMPREGADO FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 1")),
-              (QStringList{"4", "361", "43", "202301000000000300000", "1", "11222333000181",
-                           "ESCRITORIO CONTABIL TESTE", "1", "12345678000195", "COMERCIO DE TESTE LTDA",
-                           "17000000005", "02/03/2015", "01", "MARIA DA SILVA"}));
+    EXPECT_EQ(
+        Row(QStringLiteral("SELECT NU_LINHA_ERRO, NU_MENSAGEM, CO_REGISTRO, DE_CONTEUDO_CAMPO, "
+                           "NU_TIPO_INSCRICAO_RSPNL_INCNA, NU_INSCRICAO_RSPNL_INCNA, NO_RAZAO_SOCIAL_RSPNL_INCNA, "
+                           "NU_TIPO_INSCRICAO_EMPRESA, NU_INSCRICAO_EMPRESA, NO_RAZAO_SOCIAL, "
+                           "CO_PIS_INCONSISTENCIA, DT_ADMISSAO_INCONSISTENCIA, CO_CATEGORIA_INCONSISTENCIA, "
+                           "NO_EMPREGADO FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 1")),
+        (QStringList{"4", "361", "43", "202301000000000300000", "1", "11222333000181", "ESCRITORIO CONTABIL TESTE", "1",
+                     "12345678000195", "COMERCIO DE TESTE LTDA", "17000000005", "02/03/2015", "01", "MARIA DA SILVA"}));
 }
 
 TEST_F(PayrollImport, TheLastDayOfTheWindowAndAlimonyAsAValueAreAccepted)
 {
     QStringList lines = SoundFile();
-    lines[0] = Header(QStringLiteral("08012027"));  // a Friday, the last business day of the window
+    lines[0] = Header(QStringLiteral("08012027")); // a Friday, the last business day of the window
     WorkerFields w;
     w.pis = kPis2;
     w.name = QStringLiteral("JOSE DE SOUZA");
@@ -609,7 +659,8 @@ TEST_F(PayrollImport, TheLastDayOfTheWindowAndAlimonyAsAValueAreAccepted)
     w.pensionValue = 45050;
     lines[5] = Worker(w);
     ASSERT_TRUE(Import(Write(lines))) << file_->LastResult().toStdString();
-    EXPECT_EQ(Row(QStringLiteral("SELECT DT_PAGAMENTO FROM QDVTBG01_ABERTURA_RECOLHIMENTO")), QStringList{"08/01/2027"});
+    EXPECT_EQ(Row(QStringLiteral("SELECT DT_PAGAMENTO FROM QDVTBG01_ABERTURA_RECOLHIMENTO")),
+              QStringList{"08/01/2027"});
     EXPECT_EQ(Row(QStringLiteral("SELECT IC_TIPO_PNSO_ALMNA, VR_PENSAO_ALMNA FROM QDVTBG06_INFORMACAO_RESCISAO WHERE "
                                  "NU_PIS = 20000000005")),
               (QStringList{"V", "450,5"}));
@@ -620,8 +671,9 @@ TEST_F(PayrollImport, AResponsiblePartyThatIsAlsoTheEmployerKeepsOneRow)
     QStringList lines = SoundFile();
     lines[0].replace(55, 14, kEmployerA);
     ASSERT_TRUE(Import(Write(lines))) << file_->LastResult().toStdString();
-    EXPECT_EQ(Row(QStringLiteral("SELECT COUNT(*), MIN(IC_ESTADO_EMPRESA), MIN(NO_RAZAO_SOCIAL) FROM QDVTBG02_EMPRESA")),
-              (QStringList{"1", "A", "COMERCIO DE TESTE LTDA"}));
+    EXPECT_EQ(
+        Row(QStringLiteral("SELECT COUNT(*), MIN(IC_ESTADO_EMPRESA), MIN(NO_RAZAO_SOCIAL) FROM QDVTBG02_EMPRESA")),
+        (QStringList{"1", "A", "COMERCIO DE TESTE LTDA"}));
     // Again: the employer is updated and stays also the responsible party.
     ASSERT_TRUE(Import(Write(lines))) << file_->LastResult().toStdString();
     EXPECT_EQ(file_->Counts().employersUpdated, 1);
@@ -629,4 +681,4 @@ TEST_F(PayrollImport, AResponsiblePartyThatIsAlsoTheEmployerKeepsOneRow)
               (QStringList{"1", "A"}));
 }
 
-}  // namespace
+} // namespace

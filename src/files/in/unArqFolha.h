@@ -77,7 +77,7 @@ public:
         int employersUpdated = 0;
         int bondsInserted = 0;
         int bondsUpdated = 0;
-        int complements = 0;  // rows of QDVTBG07_COMPLEMENTO_SALDO
+        int complements = 0; // rows of QDVTBG07_COMPLEMENTO_SALDO
     };
     const TCounts& Counts() const { return counts_; }
 
@@ -126,7 +126,7 @@ private:
     TCounts counts_;
 
     // The record-check pass's memory of the lines before.
-    std::optional<qint64> previousEmployerNumber_;  // type and inscription read as one number
+    std::optional<qint64> previousEmployerNumber_; // type and inscription read as one number
     QString previousEmployerType_;
     QString previousEmployerInscription_;
     QString employerFpas_;
@@ -141,5 +141,5 @@ private:
     int responsibleType_ = 0;
     qint64 responsibleInscription_ = 0;
     QString failingCompetence_;
-    int lastLine_ = 0;  // index of the line being written
+    int lastLine_ = 0; // index of the line being written
 };

@@ -26,7 +26,7 @@ QByteArray PairField(const char* name, int n)
     return QByteArray(name) + QByteArray::number(n);
 }
 
-}  // namespace
+} // namespace
 
 bool TArqFolha::RecordChecks()
 {
@@ -290,7 +290,7 @@ void TArqFolha::CheckComplement(const TRecord& r, const QString& type, int index
 {
     const auto find = [&](int message, const QString& content) { FindOnLine(message, content, index); };
     if (!worker_)
-        return;  // reported by the order and key checks
+        return; // reported by the order and key checks
     TComplementoSaldo c;
     c.SetLoadRelated(false);
     c.SetOwnerBond(&worker_->Bond());

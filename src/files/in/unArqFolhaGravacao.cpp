@@ -34,7 +34,7 @@ struct LineFailed {
     QString code;
 };
 
-}  // namespace
+} // namespace
 
 bool TArqFolha::DatabasePass()
 {
@@ -49,7 +49,7 @@ bool TArqFolha::DatabasePass()
         TransactionGuard transaction(global::Db());
         if (!WriteLines()) {
             cancelled_ = true;
-            return false;  // cancelled: the guard rolls back
+            return false; // cancelled: the guard rolls back
         }
         TComplementoSaldo totals;
         if (!totals.UpdateTotals(std::nullopt, std::nullopt))

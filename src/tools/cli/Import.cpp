@@ -16,14 +16,13 @@
 
 namespace {
 
-const char* const kImportUsage =
-    "uso: zolt-cli [--home PASTA] import payroll ARQUIVO [--json]\n"
-    "\n"
-    "Importa o arquivo da folha (ZOLT.RE): responsável, empregadores, trabalhadores,\n"
-    "vínculos, dados de rescisão e complementos de saldo, tudo ou nada.\n"
-    "Com inconsistências nada é gravado e elas são listadas (linha, código, texto);\n"
-    "ficam também em findings --origin 1.\n"
-    "  --json   resultado em JSON\n";
+const char* const kImportUsage = "uso: zolt-cli [--home PASTA] import payroll ARQUIVO [--json]\n"
+                                 "\n"
+                                 "Importa o arquivo da folha (ZOLT.RE): responsável, empregadores, trabalhadores,\n"
+                                 "vínculos, dados de rescisão e complementos de saldo, tudo ou nada.\n"
+                                 "Com inconsistências nada é gravado e elas são listadas (linha, código, texto);\n"
+                                 "ficam também em findings --origin 1.\n"
+                                 "  --json   resultado em JSON\n";
 
 // The gauge only where someone watches it.
 class QuietSink final : public IProgressSink {
@@ -59,8 +58,8 @@ QJsonArray PayrollFindings(QString& text)
             {QStringLiteral("employer"), TextOrNull(findings.employerInscription)},
             {QStringLiteral("pis"), TextOrNull(findings.pis)},
         });
-        text += QStringLiteral("linha ") + QString::number(findings.line) + QStringLiteral("  ") +
-                findings.Description();
+        text +=
+            QStringLiteral("linha ") + QString::number(findings.line) + QStringLiteral("  ") + findings.Description();
         if (!findings.fieldContent.trimmed().isEmpty())
             text += QStringLiteral("  [") + findings.fieldContent.trimmed() + QLatin1Char(']');
         text += QLatin1Char('\n');
@@ -93,7 +92,7 @@ int RunPayroll(const QStringList& arguments)
         QuietSink quiet;
         TTextProgressSink shown(stderr);
         IProgressSink& progress = isatty(fileno(stderr)) && !options.IsSet(json) ? static_cast<IProgressSink&>(shown)
-                                                                                  : static_cast<IProgressSink&>(quiet);
+                                                                                 : static_cast<IProgressSink&>(quiet);
         const TOperationOutcome outcome = payroll.Execute(progress);
         // What the program does after every payroll import, imported or not.
         ClearImportFlags();
@@ -137,7 +136,7 @@ int RunPayroll(const QStringList& arguments)
     return cli::kDone;
 }
 
-}  // namespace
+} // namespace
 
 int RunImport(const QStringList& arguments)
 {
