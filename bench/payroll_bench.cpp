@@ -1,0 +1,245 @@
+// The payroll import of a sound "ZOLT.RE" of N workers in E employers: the
+// check passes alone (lines per second), then the whole import (rows written
+// per second), against the engine's own rate for inserting as many rows
+// through one prepared statement in one transaction.
+//   build/bin/bench_payroll [workers] [employers]
+//
+// The lines are laid out with the tests' field tables; every PIS and CNPJ
+// gets its check digits here.
+#include "../tests/files_in/PayrollLines.h"
+#include "db/unFBUtils.h"
+#include "files/in/unArqFolha.h"
+#include "register/RegisterTree.h"
+#include "register/unTrabalhador.h"
+#include "shell/CheckDigits.h"
+#include "shell/LongOperation.h"
+#include "shell/unGlobal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+using namespace Firebird;
+using namespace payroll_lines;
+
+namespace {
+
+QString Pis(qint64 base)
+{
+    const QString digits = QString::number(base).rightJustified(10, QLatin1Char('0'));
+    for (int d = 0; d <= 9; ++d)
+        if (TTrabalhador::PisCheckDigitValid(digits + QString::number(d)))
+            return digits + QString::number(d);
+    return {};
+}
+
+QString Cnpj(qint64 base)
+{
+    const QString digits = QString::number(base).rightJustified(12, QLatin1Char('0'));
+    for (int d = 0; d <= 99; ++d) {
+        const QString whole = digits + QString::number(d).rightJustified(2, QLatin1Char('0'));
+        if (ValidCnpj(whole.toLongLong()))
+            return whole;
+    }
+    return {};
+}
+
+// Names take letters only, and no letter three times in a row: each digit
+// of the number becomes a syllable (0 "BA", 1 "CE", ...), 12 "CEDI".
+QString Letters(int n)
+{
+    static const char* const kSyllables[] = {"BA", "CE", "DI", "FO", "GU", "LA", "ME", "NI", "PO", "RU"};
+    QString text;
+    do {
+        text.prepend(QLatin1String(kSyllables[n % 10]));
+        n /= 10;
+    } while (n > 0);
+    return text;
+}
+
+QByteArray File(int workers, int employers, int& lines)
+{
+    QByteArray bytes;
+    auto add = [&](const QString& line) {
+        bytes += line.toLatin1() + "\r\n";
+        ++lines;
+    };
+    add(Header());
+    qint64 pisBase = 1700000000;
+    for (int e = 0; e < employers; ++e) {
+        const QString cnpj = Cnpj(123456780000LL + e * 10000LL);
+        add(Employer(cnpj, QStringLiteral("EMPRESA ") + Letters(e)));
+        const int share = workers / employers + (e < workers % employers ? 1 : 0);
+        for (int w = 0; w < share; ++w) {
+            WorkerFields f;
+            f.inscription = cnpj;
+            do
+                f.pis = Pis(++pisBase);
+            while (f.pis.isEmpty());
+            f.name = QStringLiteral("TRABALHADOR ") + Letters(w);
+            add(Worker(f));
+        }
+    }
+    add(Trailer());
+    return bytes;
+}
+
+class Quiet final : public IProgressSink {
+public:
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+    void Advance() override {}
+    void SetStatus(const QString&) override {}
+    void SetStep(int) override {}
+    bool Cancelled() const override { return false; }
+};
+
+double RawInsertMs(const QString& path, int n)
+{
+    IMaster* master = fb_get_master_interface();
+    CheckStatusWrapper st(master->getStatus());
+    IUtil* util = master->getUtilInterface();
+    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+    IProvider* prov = master->getDispatcher();
+    IAttachment* att = prov->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st),
+                                            dpb->getBuffer(&st));
+    QElapsedTimer timer;
+    timer.start();
+    ITransaction* tra = att->startTransaction(&st, 0, nullptr);
+    IStatement* ins = att->prepare(&st, tra, 0, "INSERT INTO B_ROWS (ID, LINE) VALUES (?, ?)", 3, 0);
+    IMessageMetadata* in = ins->getInputMetadata(&st);
+    std::vector<unsigned char> buf(in->getMessageLength(&st));
+    for (int i = 1; i <= n; ++i) {
+        std::memset(buf.data(), 0, buf.size());
+        *reinterpret_cast<int*>(&buf[in->getOffset(&st, 0)]) = i;
+        const QByteArray line = QStringLiteral("40%1").arg(i, 358, 10, QLatin1Char('0')).toUtf8();
+        auto* vary = reinterpret_cast<short*>(&buf[in->getOffset(&st, 1)]);
+        *vary = static_cast<short>(line.size());
+        std::memcpy(vary + 1, line.constData(), static_cast<std::size_t>(line.size()));
+        ins->execute(&st, tra, in, buf.data(), nullptr, nullptr);
+    }
+    tra->commit(&st);
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (st.getState() & IStatus::STATE_ERRORS)
+        std::fprintf(stderr, "raw API run failed\n");
+    ins->free(&st);
+    in->release();
+    att->detach(&st);
+    prov->release();
+    dpb->dispose();
+    st.dispose();
+    return ms;
+}
+
+QString FreshDatabase(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = dir.path() + QLatin1Char('/') + name;
+    QFile::copy(QStringLiteral(ZOLT_TEMPLATE_DB), path);
+    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+int Rows(TDBUtils& db, const char* table)
+{
+    auto rows = db.Select(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
+    rows->First();
+    return rows->Fields(0).AsInteger();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int workers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    const int employers = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
+    QTemporaryDir dir;
+    qputenv("ZOLT_HOME", dir.path().toUtf8());
+    int lines = 0;
+    const QByteArray bytes = File(workers, employers, lines);
+    const QString file = dir.path() + QStringLiteral("/ZOLT.RE");
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return 1;
+    }
+
+    double checkMs = 0;
+    double importMs = 0;
+    int written = 0;
+    bool imported = false;
+    {
+        TIbxUtils db;
+        db.DatabasePath = FreshDatabase(dir, QStringLiteral("ZOLT.FDB"));
+        db.UserName = QStringLiteral("SYSDBA");
+        db.Connect();
+        global::SetDatabase(&db);
+        {
+            TArqFolha checks;
+            checks.fileName = file;
+            QElapsedTimer timer;
+            timer.start();
+            const bool clean = checks.ReadFile() && checks.StructurePass() && checks.IdentifierPass() &&
+                               checks.RecordCheckPass();
+            checkMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            if (!clean) {
+                std::fprintf(stderr, "the check passes found %d findings, the first:\n", checks.FindingCount());
+                auto found = db.Select(QStringLiteral("SELECT FIRST 3 NU_LINHA_ERRO, NU_MENSAGEM, DE_CONTEUDO_CAMPO FROM "
+                                                      "QDVTBG18_INCONSISTENCIA_ARQUIVO ORDER BY NU_INCONSISTENCIA"));
+                for (found->First(); !found->Eof(); found->Next())
+                    std::fprintf(stderr, "  line %d: %04d %s\n", found->Fields(0).AsInteger(),
+                                 found->Fields(1).AsInteger(), found->Fields(2).AsString().toUtf8().constData());
+            }
+        }
+        TArqFolha payroll;
+        payroll.fileName = file;
+        Quiet progress;
+        QElapsedTimer timer;
+        timer.start();
+        imported = payroll.Execute(progress).success;
+        importMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        for (const char* table : {"QDVTBG02_EMPRESA", "QDVTBG03_EMPREGADO", "QDVTBG04_VINCULO_EMPREGATICIO",
+                                  "QDVTBG06_INFORMACAO_RESCISAO"})
+            written += Rows(db, table);
+        Arvore().Clear();
+        global::SetDatabase(nullptr);
+        db.Disconnect();
+    }
+    if (!imported) {
+        std::fprintf(stderr, "the import failed\n");
+        ShutdownEmbeddedEngine();
+        return 1;
+    }
+
+    const QString rawPath = FreshDatabase(dir, QStringLiteral("RAW.FDB"));
+    {
+        TIbxUtils db;
+        db.DatabasePath = rawPath;
+        db.UserName = QStringLiteral("SYSDBA");
+        db.Connect();
+        db.Execute(QStringLiteral("CREATE TABLE B_ROWS (ID INTEGER, LINE VARCHAR(360))"));
+        db.Disconnect();
+    }
+    const double rawMs = RawInsertMs(rawPath, written);
+
+    std::printf("payroll file: %d lines, %d workers in %d employers\n", lines, workers, employers);
+    std::printf("check passes alone: %9.1f ms, %.0f lines/s (goal: 50000 lines/s)\n", checkMs,
+                lines / (checkMs / 1000.0));
+    std::printf("whole import:       %9.1f ms, %d register rows, %.0f rows/s\n", importMs, written,
+                written / (importMs / 1000.0));
+    std::printf("engine, %d rows through one prepared statement: %9.1f ms, %.0f rows/s\n", written, rawMs,
+                written / (rawMs / 1000.0));
+    std::printf("ratio import/raw insert: %.1f (goal: 3)\n", importMs / rawMs);
+    ShutdownEmbeddedEngine();
+    return 0;
+}
