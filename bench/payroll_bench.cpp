@@ -189,8 +189,7 @@ int main(int argc, char** argv)
             checks.fileName = file;
             QElapsedTimer timer;
             timer.start();
-            const bool clean = checks.ReadFile() && checks.StructurePass() && checks.IdentifierPass() &&
-                               checks.RecordCheckPass();
+            const bool clean = checks.ReadFile() && checks.CheckPasses();
             checkMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             if (!clean) {
                 std::fprintf(stderr, "the check passes found %d findings, the first:\n", checks.FindingCount());

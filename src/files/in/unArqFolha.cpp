@@ -1,5 +1,7 @@
 #include "files/in/unArqFolha.h"
 
+#include "calc/unTCalculo.h"
+#include "movement/MovementSupport.h"
 #include "register/RegisterTree.h"
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
@@ -498,6 +500,19 @@ bool TArqFolha::Identifiers()
 
 // ================================================================== the import
 
+bool TArqFolha::CheckPasses()
+{
+    // The checks read reference rows and record findings statement by
+    // statement; on their own each would be a transaction whose commit
+    // flushes the disk (forced writes). One transaction for all of them, the
+    // reference rows and business days read once.
+    TCalculationScope cache;
+    movement_support::TOwnTransaction checking;
+    const bool clean = StructurePass() && IdentifierPass() && RecordCheckPass();
+    checking.Commit();
+    return clean;
+}
+
 bool TArqFolha::Import()
 {
     Initialize();
@@ -513,7 +528,8 @@ bool TArqFolha::Import()
     if (imported) {
         if (progress_)
             progress_->SetMaximum(5 * static_cast<int>(lines.size()) + Arvore().EntryCount());
-        imported = StructurePass() && IdentifierPass() && RecordCheckPass() && DatabasePass();
+        TCalculationScope cache;
+        imported = CheckPasses() && DatabasePass();
     }
     Clear();
     if (!imported)

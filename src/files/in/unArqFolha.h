@@ -58,6 +58,9 @@ public:
     // nothing. A failing line records 372 (negative complement deposit, with
     // its competence) or 250 against record type "00" at its line.
     bool DatabasePass();
+    // The three check passes as the import runs them: in one transaction,
+    // with the reference rows read once. True when nothing was recorded.
+    bool CheckPasses();
 
     // The whole import: findings of origin 1 cleared, the file read, the
     // passes, the tree rebuilt. True when the file was imported.
