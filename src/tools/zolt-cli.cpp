@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <memory>
 
-int RunImport(const QStringList& arguments);  // tools/cli/Import.cpp
-
 namespace {
 
 const char* const kUsage =

@@ -109,5 +109,6 @@ int RunSimulate(const QStringList& arguments);
 int RunFindings(const QStringList& arguments);
 int RunFiles(const QStringList& arguments);
 int RunReceipt(const QStringList& arguments);
+int RunImport(const QStringList& arguments);
 int RunMovement(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
