@@ -457,6 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"employer's check digit", 2, 17, "4", 1, {{21, k10, 2, QStringLiteral("12345678000194")}}},
         FieldCase{"PIS check digit", 3, 43, "6", 1, {{109, k40, 3, QStringLiteral("17000000006")}}},
         FieldCase{"admission before 1900", 3, 44, "31121899", 1, {{43, k40, 3, QStringLiteral("31121899")}}},
+        // Below zero as a number: still a date given, and before 1900.
+        FieldCase{"admission in 1850", 3, 44, "01011850", 1, {{43, k40, 3, QStringLiteral("01011850")}}},
         FieldCase{"admission on 32 January", 3, 44, "32012015", 1,
                   {{212, k40, 3, QStringLiteral("Data de Admissão: 32012015")}}},
         FieldCase{"category not a number", 4, 52, "A1", 1, {{11, k42, 4, QStringLiteral("Categoria: A1")}}}));

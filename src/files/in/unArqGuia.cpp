@@ -741,7 +741,8 @@ bool TArqGuia::Identifiers()
         const TDateTime admission = DateOfText(e.admission);
         if (admission.IsInvalid())
             Find(212, QStringLiteral("Data de Admissão: ") + e.admission, i, type);
-        else if (admission.IsSet() && admission <= TDateTime::FromYmd(1900, 1, 1))
+        // Dates before 1900 are below zero as numbers: "set" would miss them.
+        else if (!admission.IsNull() && admission <= TDateTime::FromYmd(1900, 1, 1))
             Find(43, e.admission, i, type);
         if (!AllDigits(e.category) || e.category.isEmpty())
             Find(11, QStringLiteral("Categoria: ") + e.category, i, type);
