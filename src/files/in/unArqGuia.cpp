@@ -604,54 +604,21 @@ bool TArqGuia::RecordCheckPass()
 
 // ================================================================== structure
 
+namespace {
+// Where the header and worker records of this file carry what the line
+// elements keep.
+constexpr TRegistroPositions kPositions{61, 76, 145, 161};
+}  // namespace
+
 void TArqGuia::FillRecordElement(int index, const QString& lastCompanyName, const TRegRegistro* lastWorker)
 {
-    const QString& line = lines[index];
-    TRegRegistro& e = records_[static_cast<std::size_t>(index)];
-    e = TRegRegistro{};
-    e.recordType = RecordTypeOf(line);
-    const auto at = [&line](int first, int length) { return line.mid(first - 1, length); };
-    if (e.recordType == QLatin1String("00")) {
-        e.inscriptionType = at(61, 1);
-        e.inscription = at(62, 14);
-        e.name = record::WithoutTrailingBlanks(at(76, 30));
-        return;
-    }
-    if (e.recordType == QLatin1String("90"))
-        return;
-    e.inscriptionType = at(3, 1);
-    e.inscription = at(4, 14);
-    e.name = e.recordType == QLatin1String("10") ? record::WithoutTrailingBlanks(at(54, 40)) : lastCompanyName;
-    if (!IsWorkerType(e.recordType))
-        return;
-    e.pis = at(33, 11);
-    e.category = at(52, 2);
-    e.admission = at(44, 8);
-    if (e.recordType == QLatin1String("40")) {
-        e.workerName = record::WithoutTrailingBlanks(at(54, 70));
-        e.birthDate = at(145, 8);
-        e.movementCode = at(161, 2);
-    } else if (lastWorker) {
-        e.workerName = lastWorker->workerName;
-        e.birthDate = lastWorker->birthDate;
-        e.movementCode = lastWorker->movementCode;
-    }
+    FillRegistro(records_[static_cast<std::size_t>(index)], lines[index], kPositions, &TArqGuia::IsWorkerType,
+                 lastCompanyName, lastWorker);
 }
 
 void TArqGuia::FillRecordArray()
 {
-    records_.assign(lines.size(), TRegRegistro{});
-    QString lastCompanyName;
-    int lastWorker = -1;
-    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        FillRecordElement(i, lastCompanyName,
-                          lastWorker >= 0 ? &records_[static_cast<std::size_t>(lastWorker)] : nullptr);
-        const QString& type = records_[static_cast<std::size_t>(i)].recordType;
-        if (type == QLatin1String("10"))
-            lastCompanyName = records_[static_cast<std::size_t>(i)].name;
-        else if (type == QLatin1String("40"))
-            lastWorker = i;
-    }
+    FillRegistros(records_, lines, kPositions, &TArqGuia::IsWorkerType);
 }
 
 bool TArqGuia::Structure()
