@@ -235,3 +235,21 @@ void Check(const TRecord& r, Format format, const QString& employerFpas, const T
 }
 
 }  // namespace workerrecord
+
+void employerrecord::Fill(const record::TRecord& r, TEmpresa& e)
+{
+    e.inscriptionType = static_cast<int>(r.Number(QStringLiteral("employerType")));
+    e.inscription = r.Raw(QStringLiteral("employerInscription"));
+    e.name = r.Text(QStringLiteral("name"));
+    e.areaCode = r.Raw(QStringLiteral("areaCode"));
+    e.phone = r.Raw(QStringLiteral("phone"));
+    e.activity = r.Raw(QStringLiteral("cnae"));
+    e.simples = static_cast<int>(r.Number(QStringLiteral("simples")));
+    e.fpas = r.Raw(QStringLiteral("fpas"));
+    TEndereco& a = e.Address();
+    a.street = r.Text(QStringLiteral("street"));
+    a.district = r.Text(QStringLiteral("district"));
+    a.postalCode = r.Raw(QStringLiteral("postalCode"));
+    a.city = r.Text(QStringLiteral("city"));
+    a.state = r.Text(QStringLiteral("state"));
+}

@@ -50,3 +50,12 @@ void Check(const record::TRecord& r, Format format, const QString& employerFpas,
            const TVinculo::ImportDates& importRecords, const FindingSink& report);
 
 }  // namespace workerrecord
+
+class TEmpresa;
+
+namespace employerrecord {
+// An employer record (10) of an incoming file into an employer object, for
+// its checks: inscription, name, telephone, activity, simplified-tax option,
+// FPAS and address, as the file has them.
+void Fill(const record::TRecord& r, TEmpresa& employer);
+}  // namespace employerrecord

@@ -224,20 +224,8 @@ void TArqFolha::CheckEmployer(const TRecord& r, int index)
     };
     TEmpresa e;
     e.SetLoadRelated(false);
-    e.inscriptionType = static_cast<int>(r.Number(QStringLiteral("employerType")));
-    e.inscription = r.Raw(QStringLiteral("employerInscription"));
-    e.name = r.Text(QStringLiteral("name"));
-    e.areaCode = r.Raw(QStringLiteral("areaCode"));
-    e.phone = r.Raw(QStringLiteral("phone"));
-    e.activity = r.Raw(QStringLiteral("cnae"));
-    e.simples = static_cast<int>(r.Number(QStringLiteral("simples")));
-    e.fpas = r.Raw(QStringLiteral("fpas"));
+    employerrecord::Fill(r, e);
     TEndereco& a = e.Address();
-    a.street = r.Text(QStringLiteral("street"));
-    a.district = r.Text(QStringLiteral("district"));
-    a.postalCode = r.Raw(QStringLiteral("postalCode"));
-    a.city = r.Text(QStringLiteral("city"));
-    a.state = r.Text(QStringLiteral("state"));
     // The workers' category rule reads their employer's FPAS.
     employerFpas_ = e.fpas;
 

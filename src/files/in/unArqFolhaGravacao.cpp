@@ -143,20 +143,7 @@ bool TArqFolha::SaveEmployer(const TRecord& r)
 {
     TEmpresa e;
     e.SetLoadRelated(false);
-    e.inscriptionType = static_cast<int>(r.Number(QStringLiteral("employerType")));
-    e.inscription = r.Raw(QStringLiteral("employerInscription"));
-    e.name = r.Text(QStringLiteral("name"));
-    e.areaCode = r.Raw(QStringLiteral("areaCode"));
-    e.phone = r.Raw(QStringLiteral("phone"));
-    e.activity = r.Raw(QStringLiteral("cnae"));
-    e.simples = static_cast<int>(r.Number(QStringLiteral("simples")));
-    e.fpas = r.Raw(QStringLiteral("fpas"));
-    TEndereco& a = e.Address();
-    a.street = r.Text(QStringLiteral("street"));
-    a.district = r.Text(QStringLiteral("district"));
-    a.postalCode = r.Raw(QStringLiteral("postalCode"));
-    a.city = r.Text(QStringLiteral("city"));
-    a.state = r.Text(QStringLiteral("state"));
+    employerrecord::Fill(r, e);
     // The register itself says whether the employer is there: the tree is
     // only as current as its last build.
     auto rows = global::Db().Select(QStringLiteral("SELECT IC_ESTADO_EMPRESA FROM QDVTBG02_EMPRESA WHERE "
