@@ -434,4 +434,11 @@ void DropTrailingBlankLines(QStringList& lines)
         lines.removeLast();
 }
 
+TDateTime DateOfText(const QString& ddmmyyyy)
+{
+    static constexpr TField kDateField[] = {{"date", 1, 8, Kind::DateDmy}};
+    static constexpr TLayout kDateText{"date", 8, kDateField};
+    return Parse(ddmmyyyy, kDateText).Date(QStringLiteral("date"));
+}
+
 }  // namespace record

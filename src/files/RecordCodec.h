@@ -120,6 +120,9 @@ private:
 };
 
 TRecord Parse(const QString& line, const TLayout& layout);
+// A date text of a file ("ddmmyyyy") as a date field reads it: the null date
+// for zeros or blanks, the invalid date for what is no date.
+TDateTime DateOfText(const QString& ddmmyyyy);
 
 // ------------------------------------------------------------------ writing
 

@@ -1,8 +1,10 @@
 #include "files/in/WorkerRecordChecks.h"
 
+#include "files/in/RegRegistro.h"
 #include "register/UnRescisao.h"
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
+#include "shell/TextChecks.h"
 
 namespace workerrecord {
 
@@ -252,4 +254,41 @@ void employerrecord::Fill(const record::TRecord& r, TEmpresa& e)
     a.postalCode = r.Raw(QStringLiteral("postalCode"));
     a.city = r.Text(QStringLiteral("city"));
     a.state = r.Text(QStringLiteral("state"));
+}
+
+void identification::Check(const TRegRegistro& e, bool workerRecord, TEmpresa& establishment, TTrabalhador& worker,
+                           const std::function<void(int, const QString&)>& find)
+{
+    establishment.inscriptionType = 0;
+    if (!AllDigits(e.inscriptionType) || e.inscriptionType.isEmpty()) {
+        find(11, QStringLiteral("Tipo de Inscrição: ") + e.inscriptionType);
+    } else {
+        establishment.inscriptionType = e.inscriptionType.toInt();
+        if (!establishment.ValidateType())
+            find(establishment.MessageCode().toInt(), e.inscriptionType);
+    }
+    if (!AllDigits(e.inscription) || e.inscription.isEmpty()) {
+        find(11, QStringLiteral("Inscrição: ") + e.inscription);
+    } else {
+        establishment.inscription = e.inscription;
+        if (!establishment.ValidateInscription())
+            find(establishment.MessageCode().toInt(), e.inscription);
+    }
+    if (!workerRecord)
+        return;
+    if (!AllDigits(e.pis) || e.pis.isEmpty()) {
+        find(11, QStringLiteral("PIS/PASEP: ") + e.pis);
+    } else {
+        worker.pis = e.pis;
+        if (!worker.ValidatePis())
+            find(worker.MessageCode().toInt(), e.pis);
+    }
+    const TDateTime admission = record::DateOfText(e.admission);
+    if (admission.IsInvalid())
+        find(212, QStringLiteral("Data de Admissão: ") + e.admission);
+    // Dates before 1900 are below zero as numbers: "set" would miss them.
+    else if (!admission.IsNull() && admission <= TDateTime::FromYmd(1900, 1, 1))
+        find(43, e.admission);
+    if (!AllDigits(e.category) || e.category.isEmpty())
+        find(11, QStringLiteral("Categoria: ") + e.category);
 }

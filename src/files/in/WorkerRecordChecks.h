@@ -52,6 +52,17 @@ void Check(const record::TRecord& r, Format format, const QString& employerFpas,
 }  // namespace workerrecord
 
 class TEmpresa;
+class TTrabalhador;
+struct TRegRegistro;
+
+namespace identification {
+// The identification a line carries (its TRegRegistro): the inscription type
+// and number of the responsible party or employer and, on a worker record,
+// the PIS, admission date and category. Each failure goes to find (message
+// number, the field's content). The two objects only lend their checks.
+void Check(const TRegRegistro& e, bool workerRecord, TEmpresa& establishment, TTrabalhador& worker,
+           const std::function<void(int, const QString&)>& find);
+}  // namespace identification
 
 namespace employerrecord {
 // An employer record (10) of an incoming file into an employer object, for

@@ -1,6 +1,7 @@
 #include "files/in/unArqFolha.h"
 
 #include "calc/unTCalculo.h"
+#include "files/in/WorkerRecordChecks.h"
 #include "movement/MovementSupport.h"
 #include "register/RegisterTree.h"
 #include "register/unEmpresa.h"
@@ -150,10 +151,6 @@ constexpr TLayout kComplement2{"44", TArqFolha::kLineWidth, kComplementFields};
 constexpr TLayout kComplement3{"45", TArqFolha::kLineWidth, kComplementFields};
 constexpr TLayout kTrailer{"90", TArqFolha::kLineWidth, kTrailerFields};
 
-// A date text of the file ("ddmmyyyy") as the codec reads it.
-constexpr record::TField kDateField[] = {{"date", 1, 8, Kind::DateDmy}};
-constexpr TLayout kDateText{"date", 8, kDateField};
-
 bool IsAccepted(const QString& type)
 {
     static const QStringList accepted = {QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("40"),
@@ -218,7 +215,7 @@ bool TArqFolha::IsComplementType(const QString& type)
 
 TDateTime TArqFolha::DateOfText(const QString& ddmmyyyy)
 {
-    return record::Parse(ddmmyyyy, kDateText).Date(QStringLiteral("date"));
+    return record::DateOfText(ddmmyyyy);
 }
 
 const TLayout* TArqFolha::LayoutOf(const QString& recordType)
@@ -429,38 +426,8 @@ bool TArqFolha::Identifiers()
         const QString& type = e.recordType;
         if (type != QLatin1String("00") && type != QLatin1String("10") && !IsWorkerType(type))
             continue;
-        establishment.inscriptionType = 0;
-        if (!AllDigits(e.inscriptionType) || e.inscriptionType.isEmpty()) {
-            Find(11, QStringLiteral("Tipo de Inscrição: ") + e.inscriptionType, i, type);
-        } else {
-            establishment.inscriptionType = e.inscriptionType.toInt();
-            if (!establishment.ValidateType())
-                Find(establishment.MessageCode().toInt(), e.inscriptionType, i, type);
-        }
-        if (!AllDigits(e.inscription) || e.inscription.isEmpty()) {
-            Find(11, QStringLiteral("Inscrição: ") + e.inscription, i, type);
-        } else {
-            establishment.inscription = e.inscription;
-            if (!establishment.ValidateInscription())
-                Find(establishment.MessageCode().toInt(), e.inscription, i, type);
-        }
-        if (!IsWorkerType(type))
-            continue;
-        if (!AllDigits(e.pis) || e.pis.isEmpty()) {
-            Find(11, QStringLiteral("PIS/PASEP: ") + e.pis, i, type);
-        } else {
-            worker.pis = e.pis;
-            if (!worker.ValidatePis())
-                Find(worker.MessageCode().toInt(), e.pis, i, type);
-        }
-        const TDateTime admission = DateOfText(e.admission);
-        if (admission.IsInvalid())
-            Find(212, QStringLiteral("Data de Admissão: ") + e.admission, i, type);
-        // Dates before 1900 are below zero as numbers: "set" would miss them.
-        else if (!admission.IsNull() && admission <= TDateTime::FromYmd(1900, 1, 1))
-            Find(43, e.admission, i, type);
-        if (!AllDigits(e.category) || e.category.isEmpty())
-            Find(11, QStringLiteral("Categoria: ") + e.category, i, type);
+        identification::Check(e, IsWorkerType(type), establishment, worker,
+                              [&](int message, const QString& content) { Find(message, content, i, type); });
     }
     return true;
 }

@@ -283,10 +283,6 @@ QStringList Successors(const QString& type)
     return {};
 }
 
-// A date text of a file ("ddmmyyyy") as the codec reads it.
-constexpr record::TField kDateField[] = {{"date", 1, 8, Kind::DateDmy}};
-constexpr TLayout kDateText{"date", 8, kDateField};
-
 // The twenty amounts of a 42 record by part, in the order of the guide's
 // parts, with the part's name in the labels of their format check.
 constexpr TArqGuia::TAmountNames kAmountNames[] = {
@@ -405,7 +401,7 @@ bool TArqGuia::IsWorkerType(const QString& type)
 
 TDateTime TArqGuia::DateOfText(const QString& ddmmyyyy)
 {
-    return record::Parse(ddmmyyyy, kDateText).Date(QStringLiteral("date"));
+    return record::DateOfText(ddmmyyyy);
 }
 
 const TLayout* TArqGuia::LayoutOf(const QString& recordType)
@@ -681,38 +677,8 @@ bool TArqGuia::Identifiers()
         const QString& type = e.recordType;
         if (type != QLatin1String("00") && type != QLatin1String("10") && !IsWorkerType(type))
             continue;
-        establishment.inscriptionType = 0;
-        if (!AllDigits(e.inscriptionType) || e.inscriptionType.isEmpty()) {
-            Find(11, QStringLiteral("Tipo de Inscrição: ") + e.inscriptionType, i, type);
-        } else {
-            establishment.inscriptionType = e.inscriptionType.toInt();
-            if (!establishment.ValidateType())
-                Find(establishment.MessageCode().toInt(), e.inscriptionType, i, type);
-        }
-        if (!AllDigits(e.inscription) || e.inscription.isEmpty()) {
-            Find(11, QStringLiteral("Inscrição: ") + e.inscription, i, type);
-        } else {
-            establishment.inscription = e.inscription;
-            if (!establishment.ValidateInscription())
-                Find(establishment.MessageCode().toInt(), e.inscription, i, type);
-        }
-        if (!IsWorkerType(type))
-            continue;
-        if (!AllDigits(e.pis) || e.pis.isEmpty()) {
-            Find(11, QStringLiteral("PIS/PASEP: ") + e.pis, i, type);
-        } else {
-            worker.pis = e.pis;
-            if (!worker.ValidatePis())
-                Find(worker.MessageCode().toInt(), e.pis, i, type);
-        }
-        const TDateTime admission = DateOfText(e.admission);
-        if (admission.IsInvalid())
-            Find(212, QStringLiteral("Data de Admissão: ") + e.admission, i, type);
-        // Dates before 1900 are below zero as numbers: "set" would miss them.
-        else if (!admission.IsNull() && admission <= TDateTime::FromYmd(1900, 1, 1))
-            Find(43, e.admission, i, type);
-        if (!AllDigits(e.category) || e.category.isEmpty())
-            Find(11, QStringLiteral("Categoria: ") + e.category, i, type);
+        identification::Check(e, IsWorkerType(type), establishment, worker,
+                              [&](int message, const QString& content) { Find(message, content, i, type); });
     }
     return true;
 }
