@@ -3,6 +3,7 @@
 #include "files/in/RegRegistro.h"
 #include "register/UnRescisao.h"
 #include "register/unEmpresa.h"
+#include "register/unResponsavel.h"
 #include "register/unTrabalhador.h"
 #include "shell/TextChecks.h"
 
@@ -291,4 +292,21 @@ void identification::Check(const TRegRegistro& e, bool workerRecord, TEmpresa& e
         find(43, e.admission);
     if (!AllDigits(e.category) || e.category.isEmpty())
         find(11, QStringLiteral("Categoria: ") + e.category);
+}
+
+void headerrecord::Fill(const record::TRecord& r, TResponsavel& p)
+{
+    p.inscriptionType = static_cast<int>(r.Number(QStringLiteral("inscriptionType")));
+    p.inscription = r.Raw(QStringLiteral("inscription"));
+    p.name = r.Text(QStringLiteral("name"));
+    p.contactName = r.Text(QStringLiteral("contact"));
+    p.email = r.Text(QStringLiteral("email")).trimmed();
+    p.areaCode = r.Raw(QStringLiteral("areaCode"));
+    p.phone = r.Raw(QStringLiteral("phone"));
+    TEndereco& a = p.Address();
+    a.street = r.Text(QStringLiteral("street"));
+    a.district = r.Text(QStringLiteral("district"));
+    a.postalCode = r.Raw(QStringLiteral("postalCode"));
+    a.city = r.Text(QStringLiteral("city"));
+    a.state = r.Text(QStringLiteral("state"));
 }

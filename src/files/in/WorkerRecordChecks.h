@@ -52,6 +52,7 @@ void Check(const record::TRecord& r, Format format, const QString& employerFpas,
 }  // namespace workerrecord
 
 class TEmpresa;
+class TResponsavel;
 class TTrabalhador;
 struct TRegRegistro;
 
@@ -63,6 +64,13 @@ namespace identification {
 void Check(const TRegRegistro& e, bool workerRecord, TEmpresa& establishment, TTrabalhador& worker,
            const std::function<void(int, const QString&)>& find);
 }  // namespace identification
+
+namespace headerrecord {
+// A header record (00) of an incoming file into the responsible party:
+// inscription, name, contact, e-mail (without surrounding blanks), telephone
+// and address, as the file has them.
+void Fill(const record::TRecord& r, TResponsavel& responsible);
+}  // namespace headerrecord
 
 namespace employerrecord {
 // An employer record (10) of an incoming file into an employer object, for

@@ -167,19 +167,8 @@ void TArqFolha::CheckHeader(const TRecord& r, int index)
         find(131, r.Raw(QStringLiteral("remittanceType")));
 
     TResponsavel p;
-    p.inscriptionType = static_cast<int>(r.Number(QStringLiteral("inscriptionType")));
-    p.inscription = r.Raw(QStringLiteral("inscription"));
-    p.name = r.Text(QStringLiteral("name"));
-    p.contactName = r.Text(QStringLiteral("contact"));
-    p.email = r.Text(QStringLiteral("email")).trimmed();
-    p.areaCode = r.Raw(QStringLiteral("areaCode"));
-    p.phone = r.Raw(QStringLiteral("phone"));
+    headerrecord::Fill(r, p);
     TEndereco& a = p.Address();
-    a.street = r.Text(QStringLiteral("street"));
-    a.district = r.Text(QStringLiteral("district"));
-    a.postalCode = r.Raw(QStringLiteral("postalCode"));
-    a.city = r.Text(QStringLiteral("city"));
-    a.state = r.Text(QStringLiteral("state"));
     rule(p, p.ValidateType(), r.Raw(QStringLiteral("inscriptionType")));
     rule(p, p.ValidateInscription(), r.Raw(QStringLiteral("inscription")));
     rule(p, p.ValidateName(true), r.Raw(QStringLiteral("name")));

@@ -115,19 +115,7 @@ bool TArqFolha::WriteLines()
 bool TArqFolha::SaveHeader(const TRecord& r)
 {
     TResponsavel p;
-    p.inscriptionType = static_cast<int>(r.Number(QStringLiteral("inscriptionType")));
-    p.inscription = r.Raw(QStringLiteral("inscription"));
-    p.name = r.Text(QStringLiteral("name"));
-    p.contactName = r.Text(QStringLiteral("contact"));
-    p.email = r.Text(QStringLiteral("email")).trimmed();
-    p.areaCode = r.Raw(QStringLiteral("areaCode"));
-    p.phone = r.Raw(QStringLiteral("phone"));
-    TEndereco& a = p.Address();
-    a.street = r.Text(QStringLiteral("street"));
-    a.district = r.Text(QStringLiteral("district"));
-    a.postalCode = r.Raw(QStringLiteral("postalCode"));
-    a.city = r.Text(QStringLiteral("city"));
-    a.state = r.Text(QStringLiteral("state"));
+    headerrecord::Fill(r, p);
     p.paymentDate = Stored(r.Date(QStringLiteral("collectionDate")));
     p.state = QStringLiteral("R");
     responsibleType_ = p.inscriptionType;

@@ -453,19 +453,7 @@ void TArqGuia::FillResponsible(const TRecord& r)
     TResponsavel& p = Responsible();
     p.Initialize();
     p.Address().Clear();
-    p.inscriptionType = static_cast<int>(r.Number(QStringLiteral("inscriptionType")));
-    p.inscription = r.Raw(QStringLiteral("inscription"));
-    p.name = r.Text(QStringLiteral("name"));
-    p.contactName = r.Text(QStringLiteral("contact"));
-    TEndereco& a = p.Address();
-    a.street = r.Text(QStringLiteral("street"));
-    a.district = r.Text(QStringLiteral("district"));
-    a.postalCode = r.Raw(QStringLiteral("postalCode"));
-    a.city = r.Text(QStringLiteral("city"));
-    a.state = r.Text(QStringLiteral("state"));
-    p.areaCode = r.Raw(QStringLiteral("areaCode"));
-    p.phone = r.Raw(QStringLiteral("phone"));
-    p.email = r.Text(QStringLiteral("email")).trimmed();
+    headerrecord::Fill(r, p);
     p.paymentDate = Stored(r.Date(QStringLiteral("collectionDate")));
     p.state = QStringLiteral("R");
 }

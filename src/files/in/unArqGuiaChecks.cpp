@@ -195,19 +195,10 @@ void TArqGuia::CheckHeader(const TRecord& r, int index)
         find(247, r.Raw(QStringLiteral("kavo")));
 
     TResponsavel p;
-    p.inscriptionType = static_cast<int>(r.Number(QStringLiteral("inscriptionType")));
-    p.inscription = r.Raw(QStringLiteral("inscription"));
-    p.name = r.Text(QStringLiteral("name"));
-    p.contactName = r.Text(QStringLiteral("contact"));
-    p.email = r.Text(QStringLiteral("email"));
-    p.areaCode = r.Raw(QStringLiteral("areaCode"));
-    p.phone = r.Raw(QStringLiteral("phone"));
+    headerrecord::Fill(r, p);
     TEndereco& a = p.Address();
-    a.street = r.Text(QStringLiteral("street"));
-    a.district = r.Text(QStringLiteral("district"));
-    a.postalCode = r.Raw(QStringLiteral("postalCode"));
-    a.city = r.Text(QStringLiteral("city"));
-    a.state = r.Text(QStringLiteral("state"));
+    // The e-mail is judged as the file has it, blanks included.
+    p.email = r.Text(QStringLiteral("email"));
     const auto rule = [&](TNegocio& owner, bool passed, const QString& content) {
         if (!passed && !owner.MessageCode().isEmpty())
             find(owner.MessageCode().toInt(), content);
