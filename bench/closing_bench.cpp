@@ -9,6 +9,7 @@
 // The barcode of each employer's guide is made with a clock that does not
 // really sleep: the program waits one second per guide so that no two share a
 // moment, and that wait (one second per employer) is printed apart.
+#include "BenchSupport.h"
 #include "db/unFBUtils.h"
 #include "files/out/uEnvelopadorRVK.h"
 #include "files/out/unTArqRescisorio.h"
@@ -25,14 +26,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <firebird/Interface.h>
-#include <ibase.h>
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
-using namespace Firebird;
 
 namespace {
 
@@ -166,56 +162,6 @@ Closing Close(const QString& folder)
     return c;
 }
 
-// The floor: n rows of a 535-character file line inserted through one
-// prepared statement in one transaction, on the engine's own API.
-double RawInsertMs(const QString& path, int n)
-{
-    IMaster* master = fb_get_master_interface();
-    CheckStatusWrapper st(master->getStatus());
-    IUtil* util = master->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
-    IProvider* prov = master->getDispatcher();
-    IAttachment* att = prov->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st),
-                                            dpb->getBuffer(&st));
-    QElapsedTimer timer;
-    timer.start();
-    ITransaction* tra = att->startTransaction(&st, 0, nullptr);
-    IStatement* ins = att->prepare(&st, tra, 0, "INSERT INTO B_LINES (ID, LINE) VALUES (?, ?)", 3, 0);
-    IMessageMetadata* in = ins->getInputMetadata(&st);
-    std::vector<unsigned char> buf(in->getMessageLength(&st));
-    for (int i = 1; i <= n; ++i) {
-        std::memset(buf.data(), 0, buf.size());
-        *reinterpret_cast<int*>(&buf[in->getOffset(&st, 0)]) = i;
-        const QByteArray line = QStringLiteral("40%1").arg(i, 533, 10, QLatin1Char('0')).toUtf8();
-        auto* vary = reinterpret_cast<short*>(&buf[in->getOffset(&st, 1)]);
-        *vary = static_cast<short>(line.size());
-        std::memcpy(vary + 1, line.constData(), static_cast<std::size_t>(line.size()));
-        ins->execute(&st, tra, in, buf.data(), nullptr, nullptr);
-    }
-    tra->commit(&st);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    if (st.getState() & IStatus::STATE_ERRORS)
-        std::fprintf(stderr, "raw API run failed\n");
-    ins->free(&st);
-    in->release();
-    att->detach(&st);
-    prov->release();
-    dpb->dispose();
-    st.dispose();
-    return ms;
-}
-
-QString FreshDatabase(const QTemporaryDir& dir, const QString& name)
-{
-    const QString path = dir.path() + QLatin1Char('/') + name;
-    QFile::copy(QStringLiteral(ZOLT_TEMPLATE_DB), path);
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return path;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -249,7 +195,7 @@ int main(int argc, char** argv)
     Closing closing;
     {
         TIbxUtils db;
-        db.DatabasePath = FreshDatabase(dir, QStringLiteral("ZOLT.FDB"));
+        db.DatabasePath = bench::FreshDatabase(dir, QStringLiteral("ZOLT.FDB"));
         db.UserName = QStringLiteral("SYSDBA");
         db.Connect();
         global::SetDatabase(&db);
@@ -270,16 +216,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString rawPath = FreshDatabase(dir, QStringLiteral("RAW.FDB"));
-    {
-        TIbxUtils db;
-        db.DatabasePath = rawPath;
-        db.UserName = QStringLiteral("SYSDBA");
-        db.Connect();
-        db.Execute(QStringLiteral("CREATE TABLE B_LINES (ID INTEGER, LINE VARCHAR(535))"));
-        db.Disconnect();
-    }
-    const double rawMs = RawInsertMs(rawPath, bonds);
+    const double rawMs = bench::RawLineInsertMs(dir, bonds, 535);
 
     const double total = closing.TotalMs();
     std::printf("movement: %d bonds closed in %d employers (loans on 1 in 10, complements on 1 in 7)\n",

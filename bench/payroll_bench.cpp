@@ -7,6 +7,7 @@
 // The lines are laid out with the tests' field tables; every PIS and CNPJ
 // gets its check digits here.
 #include "../tests/files_in/PayrollLines.h"
+#include "BenchSupport.h"
 #include "db/unFBUtils.h"
 #include "files/in/unArqFolha.h"
 #include "register/RegisterTree.h"
@@ -19,14 +20,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <firebird/Interface.h>
-#include <ibase.h>
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
 
-using namespace Firebird;
 using namespace payroll_lines;
 
 namespace {
@@ -101,54 +97,6 @@ public:
     bool Cancelled() const override { return false; }
 };
 
-double RawInsertMs(const QString& path, int n)
-{
-    IMaster* master = fb_get_master_interface();
-    CheckStatusWrapper st(master->getStatus());
-    IUtil* util = master->getUtilInterface();
-    IXpbBuilder* dpb = util->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
-    IProvider* prov = master->getDispatcher();
-    IAttachment* att = prov->attachDatabase(&st, path.toUtf8().constData(), dpb->getBufferLength(&st),
-                                            dpb->getBuffer(&st));
-    QElapsedTimer timer;
-    timer.start();
-    ITransaction* tra = att->startTransaction(&st, 0, nullptr);
-    IStatement* ins = att->prepare(&st, tra, 0, "INSERT INTO B_ROWS (ID, LINE) VALUES (?, ?)", 3, 0);
-    IMessageMetadata* in = ins->getInputMetadata(&st);
-    std::vector<unsigned char> buf(in->getMessageLength(&st));
-    for (int i = 1; i <= n; ++i) {
-        std::memset(buf.data(), 0, buf.size());
-        *reinterpret_cast<int*>(&buf[in->getOffset(&st, 0)]) = i;
-        const QByteArray line = QStringLiteral("40%1").arg(i, 358, 10, QLatin1Char('0')).toUtf8();
-        auto* vary = reinterpret_cast<short*>(&buf[in->getOffset(&st, 1)]);
-        *vary = static_cast<short>(line.size());
-        std::memcpy(vary + 1, line.constData(), static_cast<std::size_t>(line.size()));
-        ins->execute(&st, tra, in, buf.data(), nullptr, nullptr);
-    }
-    tra->commit(&st);
-    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    if (st.getState() & IStatus::STATE_ERRORS)
-        std::fprintf(stderr, "raw API run failed\n");
-    ins->free(&st);
-    in->release();
-    att->detach(&st);
-    prov->release();
-    dpb->dispose();
-    st.dispose();
-    return ms;
-}
-
-QString FreshDatabase(const QTemporaryDir& dir, const QString& name)
-{
-    const QString path = dir.path() + QLatin1Char('/') + name;
-    QFile::copy(QStringLiteral(ZOLT_TEMPLATE_DB), path);
-    QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return path;
-}
-
 int Rows(TDBUtils& db, const char* table)
 {
     auto rows = db.Select(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table));
@@ -180,7 +128,7 @@ int main(int argc, char** argv)
     bool imported = false;
     {
         TIbxUtils db;
-        db.DatabasePath = FreshDatabase(dir, QStringLiteral("ZOLT.FDB"));
+        db.DatabasePath = bench::FreshDatabase(dir, QStringLiteral("ZOLT.FDB"));
         db.UserName = QStringLiteral("SYSDBA");
         db.Connect();
         global::SetDatabase(&db);
@@ -220,16 +168,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString rawPath = FreshDatabase(dir, QStringLiteral("RAW.FDB"));
-    {
-        TIbxUtils db;
-        db.DatabasePath = rawPath;
-        db.UserName = QStringLiteral("SYSDBA");
-        db.Connect();
-        db.Execute(QStringLiteral("CREATE TABLE B_ROWS (ID INTEGER, LINE VARCHAR(360))"));
-        db.Disconnect();
-    }
-    const double rawMs = RawInsertMs(rawPath, written);
+    const double rawMs = bench::RawLineInsertMs(dir, written, 360);
 
     std::printf("payroll file: %d lines, %d workers in %d employers\n", lines, workers, employers);
     std::printf("check passes alone: %9.1f ms, %.0f lines/s (goal: 50000 lines/s)\n", checkMs,
