@@ -38,6 +38,10 @@ const char* const kUsage =
     "  report guide --pdf ARQUIVO --file-id ID [--employer TIPO:INSCRICAO]\n"
     "  report statement --pdf ARQUIVO --typed-line LINHA [--pis PIS]\n"
     "      grava em PDF as guias de recolhimento de um arquivo ou os demonstrativos de uma guia\n"
+    "  load guides ARQUIVO | load resend-notice ARQUIVO | load balances ARQUIVO [--json]\n"
+    "      carrega as respostas do banco: guias processadas, reenvio rejeitado, saldo rescisório\n"
+    "  request balances --output PASTA [--employer TIPO:INSCRICAO]\n"
+    "      gera a solicitação de saldo rescisório e o seu envelope\n"
     "\n"
     "Opções gerais:\n"
     "  --home PASTA   pasta do programa (antes ou depois do comando)\n"
@@ -60,6 +64,8 @@ const Command kCommands[] = {
     {"receipt", RunReceipt},
     {"movement", RunMovement},
     {"report", RunReport},
+    {"load", RunLoad},
+    {"request", RunRequest},
 };
 
 int Run(const QStringList& args)

@@ -112,3 +112,11 @@ int RunReceipt(const QStringList& arguments);
 int RunImport(const QStringList& arguments);
 int RunMovement(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
+int RunLoad(const QStringList& arguments);
+int RunRequest(const QStringList& arguments);
+
+// The subcommands of load and request, each beside its operation.
+int RunLoadGuides(const QStringList& arguments);
+int RunLoadResendNotice(const QStringList& arguments);
+int RunLoadBalances(const QStringList& arguments);
+int RunRequestBalances(const QStringList& arguments);

@@ -1,0 +1,7 @@
+#include "tools/cli/Cli.h"
+
+int RunLoadBalances(const QStringList&)
+{
+    return cli::Usage(QStringLiteral("ainda não disponível"), "");
+}
+
