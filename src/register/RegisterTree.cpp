@@ -654,6 +654,16 @@ void TArvore::SetEntryState(TNodeId node, int state)
     RecomputeEmployerStatus(entry.parent);
 }
 
+void TArvore::SetEntryAccountSituation(TNodeId node, int situation)
+{
+    const int at = IndexOf(node);
+    if (at < 0)
+        return;
+    entries_[static_cast<std::size_t>(at)].accountSituation = situation;
+    if (at == current_)
+        currentEntry_.accountSituation = situation;
+}
+
 int TArvore::EmployerStatusOf(int employerIndex) const
 {
     const TNodeId employer = entries_[static_cast<std::size_t>(employerIndex)].node;

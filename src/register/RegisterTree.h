@@ -260,6 +260,9 @@ public:
     // The movement state of a worker entry, its icon, and its employer's
     // status and icon.
     void SetEntryState(TNodeId node, int state);
+    // The bank's account situation of an employer or worker entry, as the
+    // balance load reports it.
+    void SetEntryAccountSituation(TNodeId node, int situation);
     // The employer's status and icon from its entries: 1 when one is in
     // state 1, else 2 when it has entries and none in state 0, else 0 (a
     // change entry counts as state 0).
