@@ -320,6 +320,8 @@ TEST_F(BalanceRequest, AStoppedRequestLeavesNoRowsAndNoFile)
         bool dialog;
     };
     const QString envelope = Envelope();
+    const QString taken = home_.Path(QStringLiteral("envios/SolicitacaoIS.ZKF"));
+    QDir().mkpath(taken);
     const std::vector<Case> cases{
         {"cancelled at the save dialog", {W1(), W3()}, QString(), QString(), QString(), true},
         {"no worker in the records",
@@ -363,6 +365,9 @@ TEST_F(BalanceRequest, AStoppedRequestLeavesNoRowsAndNoFile)
          QString(),
          QStringLiteral("0524"),
          true},
+        // The envelope is made and the rows committed, but a folder holds
+        // its name: the rows are taken back.
+        {"a folder under the envelope's name", {W1(), W3()}, taken, QString(), QStringLiteral("0524"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,6 +385,10 @@ TEST_F(BalanceRequest, AStoppedRequestLeavesNoRowsAndNoFile)
         EXPECT_EQ(FolderEntries(), QStringList());
         EXPECT_FALSE(QFileInfo::exists(home_.Path(QStringLiteral("sem-pasta"))));
         EXPECT_TRUE(request.lines.isEmpty());
+        EXPECT_EQ(QDir(home_.Path(QStringLiteral("envios")))
+                      .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("SolicitacaoIS.ZKF")});
+        EXPECT_TRUE(QFileInfo(taken).isDir());
     }
     EXPECT_TRUE(Shown().isEmpty()) << "the callers show the outcome";
 }

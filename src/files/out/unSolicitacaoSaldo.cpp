@@ -271,6 +271,21 @@ TDateTime ServerDate(TDBUtils& db)
     return rows->Fields(0).AsDateOrNull();
 }
 
+// Takes back the rows of a file registered whose envelope could not take its
+// place after all.
+void Unregister(TDBUtils& db, const QString& fileIdentifier)
+{
+    const QString where = QStringLiteral(" WHERE NU_IDENTIFICADOR_ARQUIVO = ") + SqlText(fileIdentifier);
+    try {
+        TransactionGuard transaction(db);
+        for (const char* table : {"QDVTBG16_ENVIO_EMPREGADO", "QDVTBG15_ENVIO_EMPRESA", "QDVTBG13_ARQUIVO"})
+            db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + where);
+        transaction.Commit();
+    } catch (const std::exception&) {
+        // The request already answers that it failed.
+    }
+}
+
 } // namespace
 
 QString TSolicitacaoSaldoRecisorio::DefaultFolder()
@@ -455,9 +470,7 @@ bool TSolicitacaoSaldoRecisorio::Request(const TArrRegRegistro& records)
     const QByteArray to = QFile::encodeName(fileName);
     if (std::rename(from.constData(), to.constData()) != 0) {
         // The rows must not list a file that is not there.
-        TProtocolo registry;
-        registry.identifier = identifier_;
-        registry.Delete();
+        Unregister(Db(), identifier_);
         SetLastResult(kEnvelopeNotWritten);
         return false;
     }
