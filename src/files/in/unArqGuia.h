@@ -116,6 +116,13 @@ public:
     };
     static std::span<const TAmountNames> AmountNames();
 
+protected:
+    IProgressSink* Progress() const { return progress_; }
+    void SetFileIdentifier(const QString& identifier) { fileIdentifier_ = identifier; }
+    // The user asked to stop (through the progress sink).
+    bool Cancelled() const;
+    void Advance() const;
+
 private:
     static bool IsWorkerType(const QString& type);
     static TDateTime DateOfText(const QString& ddmmyyyy);
@@ -130,8 +137,6 @@ private:
     // identification of its record element.
     void Find(int message, const QString& content, int index, const QString& recordType);
     void FindOnRecord(int message, const QString& content, int index);
-    bool Cancelled() const;
-    void Advance() const;
     bool RunPass(bool (TArqGuia::*pass)());
     bool Structure();
     bool Identifiers();
