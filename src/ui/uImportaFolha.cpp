@@ -1,6 +1,7 @@
 #include "ui/uImportaFolha.h"
 
 #include "files/in/unArqFolha.h"
+#include "files/out/unSolicitacaoSaldo.h"
 #include "movement/UnInconsistencia.h"
 #include "shell/LongOperation.h"
 #include "shell/Lists.h"
@@ -46,10 +47,17 @@ bool ImportPayroll(QWidget* parent, const QString& dialogCaption, const QString&
     }
     if (imported) {
         ShowMessageCode(QStringLiteral("990074"), DialogKind::Information);
-        // The balance request for the imported workers comes with its own
-        // window; the question is asked, the answer has nothing more to start.
-        ShowMessageCode(QStringLiteral("990075"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
-                        buttons::kYesNo);
+        // The balance request for the imported workers; its outcome is not
+        // shown here.
+        if (ShowMessageCode(QStringLiteral("990075"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
+                            buttons::kYesNo) == results::kYes) {
+            try {
+                TSolicitacaoSaldoRecisorio request;
+                request.Request(payroll.Records());
+            } catch (const std::exception&) {
+                // The import is in; the request can be made again from its form.
+            }
+        }
         return true;
     }
     if (payroll.Cancelled())

@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +92,62 @@ TEST_F(PayrollCli, ASoundFileIsImportedWithItsCounts)
     EXPECT_EQ(RowCounts(), (std::vector<int>{1, 2, 2, 2, 2, 3}));
 }
 
+// --yes answers the question that follows an import: the imported workers'
+// balances are requested, the envelope saved in the --output folder under
+// the proposed name and the file registered with what it asks for.
+TEST_F(PayrollCli, WithYesTheImportedWorkersBalancesAreRequested)
+{
+    const QString output = home_.Path(QStringLiteral("envios"));
+    QDir().mkpath(output);
+    const QString envelope = QDir(output).filePath(QStringLiteral("SolicitacaoIS.ZKF"));
+    const QString file = Write(SoundFile());
+    CliRun run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--yes"),
+                      QStringLiteral("--output"), output, QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject answer = QJsonDocument::fromJson(run.out).object();
+    EXPECT_TRUE(answer.value(QStringLiteral("imported")).toBool());
+    const QJsonObject request = answer.value(QStringLiteral("balance_request")).toObject();
+    EXPECT_EQ(request.value(QStringLiteral("envelope")).toString(), envelope) << run.out.toStdString();
+    EXPECT_EQ(request.value(QStringLiteral("employers")).toInt(), 1);
+    EXPECT_EQ(request.value(QStringLiteral("workers")).toInt(), 2);
+    const QString id = request.value(QStringLiteral("file_identifier")).toString();
+    EXPECT_EQ(id.size(), 30);
+    EXPECT_EQ(QDir(output).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("SolicitacaoIS.ZKF")});
+    EXPECT_EQ(RowCounts(), (std::vector<int>{1, 2, 2, 2, 2, 3}));
+
+    TIbxUtils& db = home_.Connect();
+    QStringList rows;
+    auto sent = db.Select(QStringLiteral("SELECT A.NU_ARQUIVO, A.NM_ARQUIVO, W.NU_INSCRICAO_ENVIO, W.NU_PIS_ENVIO, "
+                                         "W.NO_EMPREGADO FROM QDVTBG13_ARQUIVO A JOIN QDVTBG16_ENVIO_EMPREGADO W ON "
+                                         "W.NU_IDENTIFICADOR_ARQUIVO = A.NU_IDENTIFICADOR_ARQUIVO WHERE "
+                                         "A.NU_IDENTIFICADOR_ARQUIVO = '") +
+                          id + QStringLiteral("' ORDER BY W.NU_PIS_ENVIO"));
+    for (sent->First(); !sent->Eof(); sent->Next()) {
+        QStringList row;
+        for (int c = 0; c < 5; ++c)
+            row << sent->Fields(c).AsString();
+        rows << row.join(QLatin1Char('|'));
+    }
+    auto employers = db.Select(QStringLiteral("SELECT COUNT(*) FROM QDVTBG15_ENVIO_EMPRESA"));
+    employers->First();
+    const int employerRows = employers->Fields(0).AsInteger();
+    home_.Disconnect();
+    const QString row = QStringLiteral("7|") + envelope + QStringLiteral("|12345678000195|");
+    EXPECT_EQ(rows, (QStringList{row + QStringLiteral("17000000005|MARIA DA SILVA"),
+                                 row + QStringLiteral("20000000005|JOSE DE SOUZA")}));
+    EXPECT_EQ(employerRows, 1);
+
+    // For people: the envelope's place after the counts.
+    ASSERT_TRUE(QFile::remove(envelope));
+    run = Cli({QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--yes"),
+               QStringLiteral("--output"), output});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith("Complementos de saldo: 3\nSolicitação de saldo: " + envelope.toUtf8() + "\n"))
+        << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(envelope));
+}
+
 TEST_F(PayrollCli, AFaultyFileIsRefusedWithItsFindings)
 {
     const QString file = Write({Header(), Employer(), Worker(), Worker(), Trailer()});
@@ -127,6 +185,11 @@ TEST_F(PayrollCli, UsageErrorsAndNoDatabase)
         {QStringLiteral("import"), QStringLiteral("payroll"), file, file},
         {QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--xml")},
         {QStringLiteral("import"), QStringLiteral("payroll"), Write(SoundFile(), QStringLiteral("folha.txt"))},
+        // The balance request needs both the answer and the place.
+        {QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--yes")},
+        {QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--output"), home_.Path()},
+        {QStringLiteral("import"), QStringLiteral("payroll"), file, QStringLiteral("--yes"), QStringLiteral("--output"),
+         home_.Path(QStringLiteral("nao-existe"))},
     };
     for (const QStringList& args : usageErrors) {
         const CliRun run = Cli(args);

@@ -2,12 +2,15 @@
 // without its progress window. The same operation runs in the foreground;
 // with findings nothing is written and the findings are the answer.
 #include "files/in/unArqFolha.h"
+#include "files/out/unSolicitacaoSaldo.h"
 #include "movement/UnInconsistencia.h"
 #include "shell/Conversions.h"
 #include "shell/Lists.h"
 #include "shell/LongOperation.h"
 #include "tools/cli/Cli.h"
+#include "tools/cli/SaveIntoFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,13 +19,16 @@
 
 namespace {
 
-const char* const kImportUsage = "uso: zolt-cli [--home PASTA] import payroll ARQUIVO [--json]\n"
+const char* const kImportUsage = "uso: zolt-cli [--home PASTA] import payroll ARQUIVO [--yes --output PASTA] [--json]\n"
                                  "\n"
                                  "Importa o arquivo da folha (ZOLT.RE): responsável, empregadores, trabalhadores,\n"
                                  "vínculos, dados de rescisão e complementos de saldo, tudo ou nada.\n"
                                  "Com inconsistências nada é gravado e elas são listadas (linha, código, texto);\n"
                                  "ficam também em findings --origin 1.\n"
-                                 "  --json   resultado em JSON\n";
+                                 "  --yes            depois da importação, gera a solicitação de saldo rescisório\n"
+                                 "                   dos trabalhadores importados\n"
+                                 "  --output PASTA   pasta do envelope da solicitação (com --yes)\n"
+                                 "  --json           resultado em JSON\n";
 
 // The gauge only where someone watches it.
 class QuietSink final : public IProgressSink {
@@ -71,9 +77,20 @@ int RunPayroll(const QStringList& arguments)
 {
     cli::Options options(kImportUsage);
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption yes(QStringLiteral("yes"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("pasta"));
     options.Add(json);
+    options.Add(yes);
+    options.Add(output);
     if (const auto status = options.Parse(arguments, true))
         return *status;
+    // --yes answers the balance request question; where to save it has no
+    // default.
+    if (options.IsSet(yes) != options.IsSet(output))
+        return options.Fail(QStringLiteral("--yes e --output PASTA andam juntos"));
+    const QString folder = options.Value(output);
+    if (options.IsSet(output) && (folder.isEmpty() || !QDir(folder).exists()))
+        return options.Fail(QStringLiteral("a pasta de --output não existe: ") + folder);
     const QStringList files = options.Positional();
     if (files.isEmpty())
         return options.Fail(QStringLiteral("falta o ARQUIVO da folha"));
@@ -113,14 +130,41 @@ int RunPayroll(const QStringList& arguments)
                 cli::PrintMessage(QStringLiteral("99") + outcome.resultCode);
             return cli::kFailed;
         }
+        // The balance request of the imported workers, as the answer Yes to
+        // "990075" makes it.
+        std::optional<bool> requested;
+        QJsonObject request;
+        QString requestText;
+        if (options.IsSet(yes)) {
+            cli::SaveIntoFolder save(folder);
+            TSolicitacaoSaldoRecisorio balances;
+            requested = balances.Request(payroll.Records());
+            if (*requested) {
+                request = QJsonObject{{QStringLiteral("envelope"), balances.SavedFile()},
+                                      {QStringLiteral("file_identifier"), balances.FileIdentifier()},
+                                      {QStringLiteral("employers"), balances.EmployerCount()},
+                                      {QStringLiteral("workers"), balances.WorkerCount()}};
+                requestText = QStringLiteral("Solicitação de saldo: ") + balances.SavedFile() + QLatin1Char('\n');
+            } else {
+                request = QJsonObject{{QStringLiteral("envelope"), QJsonValue(QJsonValue::Null)},
+                                      {QStringLiteral("result"), balances.LastResult()}};
+                std::fprintf(stderr, "zolt-cli: folha importada; solicitação de saldo não gerada (%s)\n",
+                             balances.LastResult().toUtf8().constData());
+                if (!balances.LastResult().isEmpty())
+                    cli::PrintMessage(QStringLiteral("SS") + balances.LastResult());
+            }
+        }
         const TArqFolha::TCounts& n = payroll.Counts();
         if (options.IsSet(json)) {
-            cli::PrintJson(QJsonObject{{QStringLiteral("imported"), true},
-                                       {QStringLiteral("employers_inserted"), n.employersInserted},
-                                       {QStringLiteral("employers_updated"), n.employersUpdated},
-                                       {QStringLiteral("bonds_inserted"), n.bondsInserted},
-                                       {QStringLiteral("bonds_updated"), n.bondsUpdated},
-                                       {QStringLiteral("complements"), n.complements}});
+            QJsonObject result{{QStringLiteral("imported"), true},
+                               {QStringLiteral("employers_inserted"), n.employersInserted},
+                               {QStringLiteral("employers_updated"), n.employersUpdated},
+                               {QStringLiteral("bonds_inserted"), n.bondsInserted},
+                               {QStringLiteral("bonds_updated"), n.bondsUpdated},
+                               {QStringLiteral("complements"), n.complements}};
+            if (requested)
+                result.insert(QStringLiteral("balance_request"), request);
+            cli::PrintJson(result);
         } else {
             cli::Print(QStringLiteral("Folha importada.\nEmpregadores: %1 novos, %2 alterados\n"
                                       "Vínculos: %3 novos, %4 alterados\nComplementos de saldo: %5\n")
@@ -128,8 +172,11 @@ int RunPayroll(const QStringList& arguments)
                            .arg(n.employersUpdated)
                            .arg(n.bondsInserted)
                            .arg(n.bondsUpdated)
-                           .arg(n.complements));
+                           .arg(n.complements) +
+                       requestText);
         }
+        if (requested && !*requested)
+            return cli::kFailed;
     } catch (const std::exception& e) {
         return cli::Failed(e);
     }
