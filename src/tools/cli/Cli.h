@@ -8,6 +8,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,11 @@ int Failed(const std::exception& e);
 // A catalogue message as the program shows it ("CT0144 - text"), on standard
 // error.
 void PrintMessage(const QString& code);
+
+// The findings of one origin as the file commands answer them: JSON rows
+// (line, message, text, record type, content, employer, PIS) and, appended
+// to text, a line each for people ("linha 4  0359 - text  [content]").
+QJsonArray FileFindings(int origin, QString& text);
 
 // JSON as every command writes it: compact, one document per run, amounts
 // as numbers with two decimals (only through JsonAmount), dates "dd/mm/yyyy"

@@ -74,6 +74,34 @@ QString Line(const TInconsistencia& f)
 
 }  // namespace
 
+QJsonArray cli::FileFindings(int origin, QString& text)
+{
+    QJsonArray rows;
+    TInconsistencia findings;
+    if (!findings.Read(origin))
+        return rows;
+    const auto textOrNull = [](const QString& t) {
+        return t.trimmed().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t.trimmed());
+    };
+    for (; !findings.Eof(); findings.Next()) {
+        rows.append(QJsonObject{
+            {QStringLiteral("line"), findings.line},
+            {QStringLiteral("message"), PadLeftZeros(QString::number(findings.message), 4)},
+            {QStringLiteral("text"), findings.Description()},
+            {QStringLiteral("record_type"), textOrNull(findings.recordType)},
+            {QStringLiteral("content"), textOrNull(findings.fieldContent)},
+            {QStringLiteral("employer"), textOrNull(findings.employerInscription)},
+            {QStringLiteral("pis"), textOrNull(findings.pis)},
+        });
+        text +=
+            QStringLiteral("linha ") + QString::number(findings.line) + QStringLiteral("  ") + findings.Description();
+        if (!findings.fieldContent.trimmed().isEmpty())
+            text += QStringLiteral("  [") + findings.fieldContent.trimmed() + QLatin1Char(']');
+        text += QLatin1Char('\n');
+    }
+    return rows;
+}
+
 int RunFindings(const QStringList& arguments)
 {
     cli::Options options(kFindingsUsage);

@@ -47,32 +47,6 @@ QJsonValue TextOrNull(const QString& text)
     return t.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(t);
 }
 
-// The findings of the payroll origin, as JSON and as lines for people.
-QJsonArray PayrollFindings(QString& text)
-{
-    QJsonArray rows;
-    TInconsistencia findings;
-    if (!findings.Read(origin::kPayroll))
-        return rows;
-    for (; !findings.Eof(); findings.Next()) {
-        rows.append(QJsonObject{
-            {QStringLiteral("line"), findings.line},
-            {QStringLiteral("message"), PadLeftZeros(QString::number(findings.message), 4)},
-            {QStringLiteral("text"), findings.Description()},
-            {QStringLiteral("record_type"), TextOrNull(findings.recordType)},
-            {QStringLiteral("content"), TextOrNull(findings.fieldContent)},
-            {QStringLiteral("employer"), TextOrNull(findings.employerInscription)},
-            {QStringLiteral("pis"), TextOrNull(findings.pis)},
-        });
-        text +=
-            QStringLiteral("linha ") + QString::number(findings.line) + QStringLiteral("  ") + findings.Description();
-        if (!findings.fieldContent.trimmed().isEmpty())
-            text += QStringLiteral("  [") + findings.fieldContent.trimmed() + QLatin1Char(']');
-        text += QLatin1Char('\n');
-    }
-    return rows;
-}
-
 int RunPayroll(const QStringList& arguments)
 {
     cli::Options options(kImportUsage);
@@ -115,7 +89,7 @@ int RunPayroll(const QStringList& arguments)
         ClearImportFlags();
         if (!outcome.success) {
             QString text;
-            const QJsonArray findings = PayrollFindings(text);
+            const QJsonArray findings = cli::FileFindings(origin::kPayroll, text);
             if (options.IsSet(json)) {
                 cli::PrintJson(QJsonObject{{QStringLiteral("imported"), false},
                                            {QStringLiteral("result"), TextOrNull(outcome.resultCode)},
