@@ -11,6 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 namespace {
 
@@ -376,6 +380,110 @@ TEST_F(GuideReturn, ARefusedResendIsReadAsTheNoticeAndStoresNoGuide)
     QString expected = before;
     expected.replace(QStringLiteral("| - |"), QStringLiteral("| N |"));
     EXPECT_EQ(Stored(), expected);
+}
+
+// What a script does: close the movement, load the bank's answer, find no
+// finding and the bonds processed.
+class GuideReturnCli : public GuideReturn {
+public:
+    struct Run {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+    Run Cli(const QStringList& args)
+    {
+        home_.Disconnect();
+        QProcess p;
+        p.start(QStringLiteral(ZOLT_CLI), QStringList{QStringLiteral("--home"), home_.Path()} + args);
+        p.waitForFinished(240000);
+        Run run{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+        db_ = &home_.Connect();
+        return run;
+    }
+};
+
+TEST_F(GuideReturnCli, CloseThenLoadTheBanksAnswer)
+{
+    Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, NU_INSS, "
+                           "NU_SIMPLES, IC_ESTADO_EMPRESA, SG_UF) VALUES (1, %1, 'INDUSTRIA TESTE', 515, 1, 'E', 'RJ')")
+                .arg(kAnswerSecond));
+    const auto moved = [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); };
+    keys_.push_back(AddBond(0, kFirst, moved));
+    keys_.push_back(AddBond(0, kAnswerSecond, [&](TTrabalhador& w) {
+        w.pis = QStringLiteral("20000000005");
+        w.Bond().pis = 20000000005LL;
+        moved(w);
+    }));
+    const QString output = home_.Path(QStringLiteral("saida"));
+    QDir().mkpath(output);
+    ASSERT_EQ(Cli({"movement", "open", "--payment-date", "10/12/2026"}).exitCode, 0);
+    const Run marked = Cli({"movement", "mark", "--all"});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err.constData();
+    const Run closed = Cli({"movement", "close", "--output", output, "--json"});
+    ASSERT_EQ(closed.exitCode, 0) << closed.err.constData();
+    const QString id = QJsonDocument::fromJson(closed.out).object().value("file_identifier").toString();
+    auto rows = db_->Select(QStringLiteral("SELECT DE_LINHA_ARQUIVO FROM QDVTBG14_OCORRENCIA_GUIA WHERE "
+                                           "NU_IDENTIFICADOR_ARQUIVO = '") +
+                            id + QStringLiteral("' AND DE_LINHA_ARQUIVO STARTING WITH '10' ORDER BY NU_LINHA"));
+    for (rows->First(); !rows->Eof(); rows->Next())
+        barcodes_ << rows->Fields(0).AsString().mid(216, 44);
+    ASSERT_EQ(barcodes_.size(), 2);
+
+    const Run loaded = Cli({"load", "guides", Write(Answer(id)), "--json"});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err.constData() << loaded.out.constData();
+    const QJsonObject result = QJsonDocument::fromJson(loaded.out).object();
+    EXPECT_EQ(result.value("file_identifier").toString(), id);
+    EXPECT_TRUE(result.value("registered").toBool());
+    EXPECT_EQ(result.value("employer_guides").toInt(), 2);
+    EXPECT_EQ(result.value("worker_guides").toInt(), 2);
+    EXPECT_EQ(result.value("bonds_processed").toInt(), 2);
+
+    const Run findings = Cli({"findings", "--origin", "5", "--json"});
+    ASSERT_EQ(findings.exitCode, 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(findings.out).array().isEmpty()) << findings.out.constData();
+    for (const TBondKey& key : keys_)
+        EXPECT_EQ(State(key), 3);
+}
+
+TEST_F(GuideReturnCli, AFaultyAnswerIsRefusedWithItsFindings)
+{
+    const QString id = Close();
+    QStringList lines = Answer(id);
+    lines[1].replace(276, 8, QStringLiteral("00000000"));
+    const Run loaded = Cli({"load", "guides", Write(lines)});
+    EXPECT_EQ(loaded.exitCode, 1);
+    EXPECT_TRUE(loaded.err.contains("linha 2")) << loaded.err.constData();
+    EXPECT_EQ(State(keys_[0]), 2);
+
+    EXPECT_EQ(Cli({"load", "guides"}).exitCode, 2);
+    EXPECT_EQ(Cli({"load", "guides", home_.Path(QStringLiteral("nao-existe.ZKF"))}).exitCode, 1);
+}
+
+TEST_F(GuideReturnCli, TheNoticeOfARefusedResendListsItsReasons)
+{
+    const QString header = (QStringLiteral("012122026      1") + QString::number(kOffice) +
+                            QStringLiteral("ESCRITORIO CONTABIL     ") + QStringLiteral("2026121100000000000000000123"
+                                                                                         "45"))
+                               .leftJustified(500, ' ');
+    const QString refused = (QStringLiteral("11") + QString::number(kFirst) + QStringLiteral("11122026") +
+                             QString(44, '1') + QString(22, ' ') + QStringLiteral("10"))
+                                .leftJustified(500, ' ');
+    const QString path = Write({header, refused, QStringLiteral("900000001").leftJustified(500, ' ')});
+    const Run read = Cli({"load", "resend-notice", path, "--json"});
+    ASSERT_EQ(read.exitCode, 0) << read.err.constData();
+    const QJsonObject result = QJsonDocument::fromJson(read.out).object();
+    EXPECT_EQ(result.value("refused_guides").toInt(), 1);
+    const QJsonArray findings = result.value("findings").toArray();
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings[0].toObject().value("message").toString(), QStringLiteral("0296"));
+    EXPECT_EQ(findings[0].toObject().value("line").toInt(), 2);
+
+    // The same file through load guides: read as the notice, nothing stored.
+    const Run asGuides = Cli({"load", "guides", path, "--json"});
+    EXPECT_EQ(asGuides.exitCode, 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(asGuides.out).object().value("resend_notice").toBool());
 }
 
 }  // namespace
