@@ -18,6 +18,7 @@
 #include "ui/uConsultaGuiasTotal.h"
 #include "ui/uDeclaracao.h"
 #include "ui/uFramePadrao.h"
+#include "ui/uCargaGuias.h"
 #include "ui/uImportaFolha.h"
 #include "ui/uProgImporta.h"
 #include "ui/uSimulaMovimento.h"
@@ -255,6 +256,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     };
 
     handlers_[Index(Command::ImportarFolha)] = [this] { ImportarFolha(); };
+    handlers_[Index(Command::CargaGuiasProcessadas)] = [this] { CarregarGuiasProcessadas(); };
 
     // The movement's participation commands act on the selected node: the
     // root stands for every bond of the register.
@@ -941,6 +943,19 @@ void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
     if (ShowMessageCode(QStringLiteral("FE0367"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
                         buttons::kYesNo) != results::kYes)
         ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
+}
+
+// ---- the bank's answers -----------------------------------------------------
+
+bool TfrmPrincipal::CarregarGuiasProcessadas()
+{
+    bool loaded = false;
+    {
+        DialogScope scope(*this);
+        loaded = LoadProcessedGuides(this);
+    }
+    ShowSelection();
+    return loaded;
 }
 
 // ---- the payroll import -----------------------------------------------------

@@ -124,6 +124,9 @@ public:
     // window, the tree rebuilt; its findings offered as a list when it was
     // refused. True when the file was imported.
     bool ImportarFolha();
+    // "Carga > Guias Processadas na MOLVI": the bank's processed guides loaded;
+    // the bonds they made processed show it. True when they were stored.
+    bool CarregarGuiasProcessadas();
     // The envelopes' folder ("Arquivos/Guia Rescisoria" beside the program).
     static QString EnvelopeFolder();
 
