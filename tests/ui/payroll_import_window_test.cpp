@@ -16,6 +16,8 @@
 #include "ui/widgets/DataGrid.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -95,6 +97,27 @@ TEST_F(PayrollImportWindow, ASoundFileIsImportedAndTheTreeShowsItsEmployer)
     EXPECT_EQ(Shown(), (QStringList{QStringLiteral("990074"), QStringLiteral("990075")}));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), 2);
     EXPECT_TRUE(TreeShows(QStringLiteral("COMERCIO DE TESTE LTDA")));
+}
+
+// Yes to "990075": the imported workers' balances are requested through the
+// save dialog, and the request's outcome is not shown.
+TEST_F(PayrollImportWindow, YesToTheBalanceQuestionRequestsTheImportedWorkersBalances)
+{
+    const QString envelope = home_.Path(QStringLiteral("envios/saldos.ZKF"));
+    QDir().mkpath(home_.Path(QStringLiteral("envios")));
+    ui_.AnswerOpen(Write(SoundFile()));
+    ui_.Answer(results::kYes);
+    ui_.AnswerSave(envelope);
+    ASSERT_TRUE(window_->ImportarFolha()) << Shown().join(QLatin1Char(' ')).toStdString();
+
+    EXPECT_EQ(Shown(), (QStringList{QStringLiteral("990074"), QStringLiteral("990075")}));
+    ASSERT_EQ(ui_.SaveDialogs().size(), 1);
+    EXPECT_EQ(QDir::cleanPath(ui_.SaveDialogs().front().folder),
+              QDir::cleanPath(home_.Path(QStringLiteral("Arquivos/Solicitacao de Saldo"))));
+    EXPECT_EQ(ui_.SaveDialogs().front().proposedName, QStringLiteral("SolicitacaoIS.ZKF"));
+    EXPECT_TRUE(QFileInfo(envelope).isFile());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG13_ARQUIVO WHERE NU_ARQUIVO = 7")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG16_ENVIO_EMPREGADO")), 2);
 }
 
 TEST_F(PayrollImportWindow, NoFileChosenImportsNothing)
