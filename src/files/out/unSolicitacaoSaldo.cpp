@@ -444,6 +444,9 @@ bool TSolicitacaoSaldoRecisorio::Request(const TArrRegRegistro& records)
         if (!Build(records, today))
             return false;
         TransactionGuard transaction(db);
+        // The worker rows reach the engine in blocks; one refused fails the
+        // statement after it, or the commit.
+        TStatementBatch batch(db);
         if (!Register(records, today))
             return false;
         if (!dir.exists()) {
