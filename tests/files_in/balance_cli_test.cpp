@@ -13,6 +13,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +163,151 @@ TEST_F(BalanceCli, UsageErrors)
     const CliRun help = Cli({QStringLiteral("load"), QStringLiteral("balances"), QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("load balances ARQUIVO"));
+}
+
+// The PIS check digit, as the register's rule computes it.
+QString Pis(qint64 base)
+{
+    const QString ten = QString::number(base).rightJustified(10, QLatin1Char('0'));
+    static const int weights[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum += ten.at(i).digitValue() * weights[i];
+    const int digit = 11 - sum % 11;
+    return ten + QString::number(digit >= 10 ? 0 : digit);
+}
+
+// A name of letters for each number: a worker's name has no digits.
+QString Syllables(int n)
+{
+    static const char* const syllables[] = {"BA", "CE", "DI", "FO", "GU", "LA", "ME", "NI", "PO", "RU"};
+    QString name;
+    for (const QChar digit : QString::number(n).rightJustified(4, QLatin1Char('0')))
+        name += QLatin1String(syllables[digit.digitValue()]);
+    return name;
+}
+
+// Where zolt-cli shows its progress: a terminal.
+class Terminal {
+public:
+    Terminal()
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            slave_ = QString::fromLocal8Bit(ptsname(master_));
+    }
+    ~Terminal()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    const QString& SlavePath() const { return slave_; }
+    void Read(QByteArray& into, int waitMs)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return;
+        char buffer[4096];
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n > 0)
+            into.append(buffer, static_cast<qsizetype>(n));
+    }
+
+private:
+    int master_ = -1;
+    QString slave_;
+};
+
+// Each bond's two accounts and its balance land together: a load killed
+// while it stores leaves every bond with both accounts and the bank's
+// balance, or with none and the balance it had.
+TEST_F(BalanceCli, ALoadKilledWhileStoringLeavesEveryBondWhole)
+{
+    constexpr int kBonds = 1500;
+    QStringList payroll{payroll_lines::Header(),
+                        payroll_lines::Employer(payroll_lines::kEmployerB, QStringLiteral("INDUSTRIA GRANDE LTDA"))};
+    QStringList balance{Header(), Employer(kEmployerB)};
+    qint64 sum = 0;
+    for (int i = 0; i < kBonds; ++i) {
+        payroll_lines::WorkerFields w;
+        w.inscription = payroll_lines::kEmployerB;
+        w.pis = Pis(1200000000LL + i);
+        w.name = QStringLiteral("TRABALHADOR ") + Syllables(i);
+        payroll << payroll_lines::Worker(w);
+        AccountFields main;
+        main.inscription = kEmployerB;
+        main.pis = w.pis;
+        main.name = w.name;
+        main.bankWorker = 100000 + i;
+        main.balance = 100000 + i;
+        AccountFields other = main;
+        other.bankWorker = 200000 + i;
+        other.balance = 50000;
+        other.pisSituation = 2;
+        balance << Account(main) << Account(other);
+        sum += main.balance + other.balance;
+    }
+    payroll << payroll_lines::Trailer();
+    balance << Totals(2 * kBonds, sum) << Trailer(1, 2 * kBonds, 1, sum);
+    ImportRegister(payroll);
+    const QString file = Write(Numbered(balance), QStringLiteral("SALDO.ZKF"));
+
+    Terminal terminal;
+    ASSERT_FALSE(terminal.SlavePath().isEmpty());
+    QProcess cli;
+    cli.setStandardErrorFile(terminal.SlavePath(), QIODevice::Append);
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(ZOLT_CLI),
+              {QStringLiteral("--home"), home_.Path(), QStringLiteral("load"), QStringLiteral("balances"), file});
+    ASSERT_TRUE(cli.waitForStarted(30000));
+    // The checks take three quarters of the gauge; at nine tenths the
+    // accounts are being stored.
+    QByteArray progress;
+    QElapsedTimer clock;
+    clock.start();
+    while (!progress.contains("90%") && clock.elapsed() < 300000 && cli.state() == QProcess::Running)
+        terminal.Read(progress, 20);
+    const bool running = cli.state() == QProcess::Running;
+    ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    ASSERT_TRUE(progress.contains("90%")) << progress.right(2000).toStdString();
+    ASSERT_TRUE(running) << "the load must still be storing";
+    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
+
+    const QStringList bonds = Rows(QStringLiteral(
+        "SELECT R.NU_PIS, R.IC_ORIGEM_SALDO_RESCISORIO, R.VR_SALDO_RESCISORIO, (SELECT COUNT(*) FROM "
+        "QDVTBG10_CONTA_EMPREGADO_KAVO C WHERE C.NU_TIPO_INSO_EMPRA = R.NU_TIPO_INSO_EMPRA AND C.NU_INSCRICAO = "
+        "R.NU_INSCRICAO AND C.NU_PIS = R.NU_PIS AND C.NU_CATEGORIA = R.NU_CATEGORIA AND C.DT_ADMISSAO_VINCULO = "
+        "R.DT_ADMISSAO_VINCULO) FROM QDVTBG06_INFORMACAO_RESCISAO R ORDER BY R.NU_PIS"));
+    ASSERT_EQ(bonds.size(), kBonds);
+    int whole = 0;
+    int untouched = 0;
+    for (int i = 0; i < kBonds; ++i) {
+        QStringList b = bonds[i].split(QLatin1Char('|'));
+        ASSERT_EQ(b.size(), 4);
+        EXPECT_EQ(b[0], Pis(1200000000LL + i));
+        if (b[3] == QLatin1String("2")) {
+            ++whole;
+            EXPECT_EQ(b[1], QStringLiteral("C")) << b[0].toStdString();
+            EXPECT_DOUBLE_EQ(b[2].replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), (100000 + i) / 100.0);
+        } else {
+            ++untouched;
+            EXPECT_EQ(b[3], QStringLiteral("0")) << b[0].toStdString();
+            EXPECT_EQ(b[1], QStringLiteral("E")) << b[0].toStdString();
+            EXPECT_EQ(b[2], QStringLiteral("5000")) << b[0].toStdString();
+        }
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(untouched, 0);
+
+    // Loaded again and left alone, every bond gets its accounts.
+    const CliRun again = Cli({QStringLiteral("load"), QStringLiteral("balances"), file, QStringLiteral("--json")});
+    EXPECT_EQ(again.exitCode, 1) << again.err.toStdString(); // the other PIS holds the same name
+    EXPECT_EQ(QJsonDocument::fromJson(again.out).object().value(QStringLiteral("accounts")).toInt(), 2 * kBonds);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM QDVTBG10_CONTA_EMPREGADO_KAVO")),
+              QStringList{QString::number(2 * kBonds)});
 }
 
 } // namespace
