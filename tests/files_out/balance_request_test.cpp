@@ -211,6 +211,51 @@ TEST_F(BalanceRequest, LinesAsWrittenByHandFromTheLayout)
     }
 }
 
+// The responsible party's inscription is the one field written left-aligned:
+// a CEI leaves two blanks, a CNPJ keeps its leading zero.
+TEST_F(BalanceRequest, TheResponsiblePartysInscriptionAsItsDigitsLeftAligned)
+{
+    struct Case {
+        int type;
+        qint64 inscription;
+        QString field; // positions 2 to 16
+        QString tag;   // "tpresponsavel", "inscresponsavel"
+    };
+    const std::vector<Case> cases{
+        {2, 123456789012LL, QStringLiteral("2123456789012  "), QStringLiteral("2|123456789012")},
+        {1, 1234567000192LL, QStringLiteral("101234567000192"), QStringLiteral("1|1234567000192")},
+    };
+    qint64 current = kOffice;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET NU_TIPO_INSO_EMPRA = %1, NU_INSCRICAO = %2 WHERE "
+                               "NU_INSCRICAO = %3")
+                    .arg(c.type)
+                    .arg(c.inscription)
+                    .arg(current));
+        current = c.inscription;
+        QFile::remove(Envelope());
+        TSolicitacaoSaldoRecisorio request;
+        ASSERT_TRUE(Run(request, {W1()}, Envelope())) << request.LastResult().toStdString();
+        const QStringList lines = EnvelopeLines(Envelope());
+        ASSERT_EQ(lines.size(), 4);
+        const QString start =
+            "0" + c.field + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + "ICP" + B(3) + "1";
+        int sum = 0;
+        for (const QChar ch : start)
+            sum += ch.unicode();
+        EXPECT_EQ(lines[0], start + request.FileIdentifier() + "000001");
+        EXPECT_EQ(request.FileIdentifier().right(13),
+                  QString::number(sum % 65536).rightJustified(13, QLatin1Char('0')));
+        QStringList tags;
+        for (const zoltseal::StampTag& tag : zoltseal::InspectEnvelope(Envelope().toStdString()).tags)
+            if (tag.name == "RVKStamp.bussinessinfo.field.tpresponsavel" ||
+                tag.name == "RVKStamp.bussinessinfo.field.inscresponsavel")
+                tags << QString::fromStdString(tag.value);
+        EXPECT_EQ(tags.join(QLatin1Char('|')), c.tag);
+    }
+}
+
 // ---------------------------------------------------------------- the registry
 
 TEST_F(BalanceRequest, RegistryRowsAsStored)
