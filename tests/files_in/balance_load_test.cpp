@@ -523,4 +523,91 @@ TEST_F(BalanceLoad, AFaultyAccountIsLeftOutAndTheOthersLoad)
     EXPECT_EQ(Registry().left(1), QStringLiteral("S"));
 }
 
+// Two accounts of a bond apart in the file: the second adds to the rows the
+// first replaced.
+TEST_F(BalanceLoad, AnotherAccountOfABondFurtherOnAddsToItsNewRows)
+{
+    ASSERT_TRUE(Load(OneAccount()));
+    AccountFields other;
+    other.bankWorker = 1002;
+    other.balance = 50000;
+    other.pisSituation = 2;
+    other.name = QStringLiteral("MARIA SILVA");
+    EXPECT_TRUE(Load(Numbered({Header(), Employer(), Account(), Account(JoseOtherPis()), Account(other),
+                               Totals(3, 223456), Trailer(1, 3, 1, 223456)})))
+        << file_->LastResult().toStdString();
+    EXPECT_EQ(
+        Rows(QStringLiteral("SELECT NU_PIS, NU_EMPREGADO_MOLVI FROM QDVTBG10_CONTA_EMPREGADO_KAVO ORDER BY 1, 2")),
+        (QStringList{"17000000005|1001", "17000000005|1002", "20000000005|2002"}));
+    EXPECT_EQ(Balance(kEmployerA, kPis1), QStringLiteral("C|1234,56"));
+}
+
+// The engine refuses the second account of Maria: both of her accounts are
+// rolled back, her old row and balance stay, José's account is stored.
+TEST_F(BalanceLoad, AnAccountTheEngineRefusesRollsItsBondBackWhole)
+{
+    ASSERT_TRUE(Load(OneAccount()));
+    db_->Execute(QStringLiteral("CREATE EXCEPTION E_TESTE_RECUSA 'recusado'"));
+    db_->Execute(QStringLiteral("CREATE TRIGGER T_TESTE_RECUSA FOR QDVTBG10_CONTA_EMPREGADO_KAVO BEFORE INSERT AS "
+                                "BEGIN IF (NEW.NU_EMPREGADO_MOLVI = 1002) THEN EXCEPTION E_TESTE_RECUSA; END"));
+    AccountFields main;
+    main.balance = 100000;
+    AccountFields other;
+    other.bankWorker = 1002;
+    other.balance = 50000;
+    other.pisSituation = 2;
+    other.name = QStringLiteral("MARIA SILVA");
+    EXPECT_FALSE(Load(Numbered({Header(), Employer(), Account(main), Account(other), Account(JoseOtherPis()),
+                                Totals(3, 200000), Trailer(1, 3, 1, 200000)})));
+    EXPECT_EQ(Findings(), (std::vector<Found>{{4, 250}}));
+    EXPECT_EQ(file_->LastResult(), QStringLiteral("0253"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NU_PIS, NU_EMPREGADO_MOLVI, VR_SALDO_RESCISORIO FROM "
+                                  "QDVTBG10_CONTA_EMPREGADO_KAVO ORDER BY 1, 2")),
+              (QStringList{"17000000005|1001|1234,56", "20000000005|2002|500"}));
+    EXPECT_EQ(Balance(kEmployerA, kPis1), QStringLiteral("C|1234,56"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NU_PIS FROM QDVTBG05_ALTERACAO_CADASTRAL")), QStringList{kPis2});
+}
+
+TEST_F(BalanceLoad, AFindingTheCatalogueLacksStopsTheLoad)
+{
+    db_->Execute(QStringLiteral("DELETE FROM QDVTBT13_MENSAGEM_SISTEMA WHERE NU_MENSAGEM = 13"));
+    QStringList lines = SoundFile();
+    lines[2].replace(129, 1, QStringLiteral("1"));
+    const QStringList before = Snapshot();
+    EXPECT_FALSE(Load(lines));
+    EXPECT_EQ(file_->LastResult(), QStringLiteral("0396"));
+    EXPECT_TRUE(Findings().empty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// Stops once the record pass has passed Maria's line.
+class CancellingSink final : public IProgressSink {
+public:
+    explicit CancellingSink(int after) : after_(after) {}
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+    void Advance() override { ++advanced_; }
+    void SetStatus(const QString&) override {}
+    void SetStep(int) override {}
+    bool Cancelled() const override { return advanced_ >= after_; }
+
+private:
+    int after_;
+    int advanced_ = 0;
+};
+
+TEST_F(BalanceLoad, ACancelKeepsWhatWasStoredAndIsNoSuccess)
+{
+    TArqCargaSaldo file;
+    file.fileName = Write(SoundFile());
+    // Structure twice and totals once over six lines, then three lines.
+    CancellingSink sink(3 * 6 + 3);
+    const TOperationOutcome outcome = file.Execute(sink);
+    EXPECT_FALSE(outcome.success);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.resultCode, QStringLiteral("0253"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NU_PIS FROM QDVTBG10_CONTA_EMPREGADO_KAVO")), QStringList{kPis1});
+    EXPECT_EQ(Registry().left(1), QStringLiteral("S"));
+}
+
 } // namespace

@@ -504,6 +504,9 @@ bool TArqCargaSaldo::Load(const QString& file, TDateTime loadDateTime)
         aborted = true;
         EndBond(false);
     }
+    // A load the user stopped has not loaded the whole file.
+    if (cancelled_)
+        clean_ = false;
     MarkRegistry();
     if (!aborted)
         SetLastResult(rowsStored_ && !clean_ ? QStringLiteral("0253") : QStringLiteral("0402"));
