@@ -13,8 +13,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cstdio>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -72,12 +70,16 @@ int RunLoadGuides(const QStringList& arguments)
         return status;
     cli::AnsweringInteraction answers(cli::Answer::Default);
     try {
-        // The closed bonds are found in the register tree, as in the program.
-        if (!Arvore().Build())
-            return cli::Failed(std::runtime_error(Arvore().FailureText().toStdString()));
+        // The closed bonds are found in the register tree, as in the program;
+        // an empty register has none, and the guides are stored all the same.
+        Arvore().Build();
         TArqRetornoGuia importer(origin::kProcessedGuides, &Arvore());
         importer.fileName = file;
-        TTextProgressSink progress(isatty(fileno(stderr)) && !options.IsSet(json) ? stderr : nullptr);
+        // In text form the load reports its steps and gauge, as the progress
+        // window shows them.
+        TTextProgressSink progress(options.IsSet(json) ? nullptr : stdout,
+                                   {QStringLiteral("Validando arquivo"), QStringLiteral("Validando Informações"),
+                                    QStringLiteral("Incluindo informações na base")});
         const TOperationOutcome outcome = importer.Execute(progress);
         if (!outcome.success) {
             QString text;
