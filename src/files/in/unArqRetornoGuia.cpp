@@ -1,9 +1,11 @@
 #include "files/in/unArqRetornoGuia.h"
 
 #include "calc/unGuia.h"
+#include "calc/unTCalculo.h"
 #include "db/unTDBUtils.h"
 #include "files/in/unArqReenvioRejeitado.h"
 #include "files/out/unProtocolo.h"
+#include "movement/MovementSupport.h"
 #include "register/RegisterTree.h"
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
@@ -65,7 +67,15 @@ bool TArqRetornoGuia::Import()
         } else {
             if (Progress())
                 Progress()->SetMaximum(5 * static_cast<int>(lines.size()));
-            imported = StructurePass() && IdentifierPass() && RecordCheckPass();
+            {
+                // The checks read reference rows and record findings statement
+                // by statement: one transaction for all of them, the reference
+                // rows read once.
+                TCalculationScope cache;
+                movement_support::TOwnTransaction checking;
+                imported = StructurePass() && IdentifierPass() && RecordCheckPass();
+                checking.Commit();
+            }
             if (imported) {
                 imported = DatabasePass();
                 if (!imported && !cancelled_)
