@@ -236,15 +236,17 @@ TEST_F(BalanceLoad, TwoAccountsOfOneBondReplaceItsOldRowsOnce)
 
 TEST_F(BalanceLoad, AnEmployerInSituationTwoIsReportedAndLoadsNothing)
 {
-    EXPECT_FALSE(Load(Numbered({Header(), Employer(), Account(), Totals(1, 123456), Employer(kEmployerB, 2),
-                                Totals(0, 0), Trailer(2, 1, 2, 123456)})));
-    EXPECT_EQ(Findings(), (std::vector<Found>{{5, 440}}));
+    // José's other name rebuilds the tree; B keeps its situation in it.
+    EXPECT_FALSE(Load(Numbered({Header(), Employer(), Account(), Account(JoseOtherPis()), Totals(2, 173456),
+                                Employer(kEmployerB, 2), Totals(0, 0), Trailer(2, 2, 2, 173456)})));
+    EXPECT_EQ(Findings(), (std::vector<Found>{{6, 440}}));
     EXPECT_EQ(Rows(QStringLiteral("SELECT CO_REGISTRO, DE_CONTEUDO_CAMPO, NU_INSCRICAO_EMPRESA FROM "
                                   "QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = 2")),
               QStringList{QStringLiteral("01|Ocorrência:|98765432000198")});
-    // Maria's account at A is in; the load is partial.
+    // The accounts at A are in; the load is partial.
     EXPECT_EQ(file_->LastResult(), QStringLiteral("0253"));
-    EXPECT_EQ(file_->AccountsStored(), 1);
+    EXPECT_EQ(file_->AccountsStored(), 2);
+    EXPECT_TRUE(file_->ChangesRecorded());
     const TRecArvore* b = TreeEmployer(kEmployerB);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->accountSituation, 2);

@@ -144,6 +144,7 @@ void TArqCargaSaldo::Initialize()
     employerLines_ = workerLines_ = employerWorkerLines_ = totalsLines_ = 0;
     employerSum_ = fileSum_ = 0;
     employerSituation_ = 0;
+    employerSituations_.clear();
     bankEmployerNumber_ = 0;
     interestCreditDate_ = TDateTime::Null();
     TArqCargaSaldo::Clear();
@@ -494,6 +495,11 @@ bool TArqCargaSaldo::Load(const QString& file, TDateTime loadDateTime)
                     if (progress_)
                         progress_->SetPosition(position);
                 });
+                // An employer without accounts has its situation only in
+                // the tree.
+                for (const auto& [inscription, situation] : employerSituations_)
+                    if (Arvore().LocateEmployer(inscription))
+                        Arvore().SetEntryAccountSituation(Arvore().Current().node, situation);
                 SetStep(progress_step::Done(4));
             }
         }

@@ -152,6 +152,9 @@ private:
     // Record pass: the employer line's values for its workers, the bond
     // whose rows were replaced last, and the bond being stored.
     int employerSituation_ = 0;
+    // Every employer's situation as its line reported it, for the tree
+    // entries again once the tree is rebuilt.
+    std::vector<std::pair<qint64, int>> employerSituations_;
     qint64 bankEmployerNumber_ = 0;
     TDateTime interestCreditDate_ = TDateTime::Null();
     // Every bond whose old rows this load replaced: its later lines add to

@@ -148,6 +148,7 @@ void TArqCargaSaldo::EmployerSituation(const TRecord& r, int index, int situatio
     TArvore& tree = Arvore();
     if (tree.LocateEmployer(inscription))
         tree.SetEntryAccountSituation(tree.Current().node, situation);
+    employerSituations_.emplace_back(inscription, situation);
     if (situation != 0)
         clean_ = false;
     if (situation == 1)
