@@ -19,6 +19,7 @@
 #include "ui/uDeclaracao.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uCargaGuias.h"
+#include "ui/uCargaSaldo.h"
 #include "ui/uImportaFolha.h"
 #include "ui/uProgImporta.h"
 #include "ui/uSimulaMovimento.h"
@@ -257,6 +258,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
 
     handlers_[Index(Command::ImportarFolha)] = [this] { ImportarFolha(); };
     handlers_[Index(Command::CargaGuiasProcessadas)] = [this] { CarregarGuiasProcessadas(); };
+    handlers_[Index(Command::CargaSaldo)] = [this] { CarregarSaldo(); };
 
     // The movement's participation commands act on the selected node: the
     // root stands for every bond of the register.
@@ -953,6 +955,17 @@ bool TfrmPrincipal::CarregarGuiasProcessadas()
     {
         DialogScope scope(*this);
         loaded = LoadProcessedGuides(this);
+    }
+    ShowSelection();
+    return loaded;
+}
+
+bool TfrmPrincipal::CarregarSaldo()
+{
+    bool loaded = false;
+    {
+        DialogScope scope(*this);
+        loaded = LoadBalances(this);
     }
     ShowSelection();
     return loaded;

@@ -127,6 +127,9 @@ public:
     // "Carga > Guias Processadas na MOLVI": the bank's processed guides loaded;
     // the bonds they made processed show it. True when they were stored.
     bool CarregarGuiasProcessadas();
+    // "Carga > Valor para Fins Rescisórios": the bank's balance file loaded;
+    // true when accounts were stored.
+    bool CarregarSaldo();
     // The envelopes' folder ("Arquivos/Guia Rescisoria" beside the program).
     static QString EnvelopeFolder();
 

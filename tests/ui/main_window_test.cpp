@@ -285,15 +285,16 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
     // Nothing is plugged in yet but the window's own commands, the payroll
-    // import and the guide consultations: the others are there, disabled,
-    // whatever is selected.
+    // import, the loads of the bank's answers and the guide consultations:
+    // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
     for (QAction* action : window.findChildren<QAction*>())
         if (action->objectName().startsWith(QStringLiteral("act")) && action->isEnabled() && action->isVisible())
             enabled << action->objectName();
     enabled.sort();
-    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actGuiasPorGuia"),
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actCargaGuiasProcessadas"),
+                                    QStringLiteral("actCargaSaldo"), QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
                                     QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
                                     QStringLiteral("actSobre")}));
