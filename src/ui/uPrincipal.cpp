@@ -21,6 +21,7 @@
 #include "ui/uCargaGuias.h"
 #include "ui/uCargaSaldo.h"
 #include "ui/uImportaFolha.h"
+#include "ui/uLocalizar.h"
 #include "ui/uProgImporta.h"
 #include "ui/uSimulaMovimento.h"
 
@@ -257,6 +258,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     };
 
     handlers_[Index(Command::ImportarFolha)] = [this] { ImportarFolha(); };
+    handlers_[Index(Command::Localizar)] = [this] {
+        const TInscricao found = SearchRegisterDialog(this);
+        SelectLocated(found.inscriptionType, found.inscription, found.pis, found.category, found.admission);
+    };
     handlers_[Index(Command::CargaGuiasProcessadas)] = [this] { CarregarGuiasProcessadas(); };
     handlers_[Index(Command::CargaSaldo)] = [this] { CarregarSaldo(); };
 

@@ -285,7 +285,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
     // Nothing is plugged in yet but the window's own commands, the payroll
-    // import, the loads of the bank's answers and the guide consultations:
+    // import, the loads of the bank's answers, the guide consultations and the
+    // register search:
     // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
@@ -296,11 +297,12 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actCargaGuiasProcessadas"),
                                     QStringLiteral("actCargaSaldo"), QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
-                                    QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
+                                    QStringLiteral("actLocalizar"), QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
                                     QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing.
     EXPECT_EQ(EnabledToolButtons(),
-              (QStringList{QStringLiteral("Importar Folha"), QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
+              (QStringList{QStringLiteral("Importar Folha"), QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
+                           QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
 }
 
