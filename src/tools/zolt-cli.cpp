@@ -42,6 +42,8 @@ const char* const kUsage =
     "      carrega as respostas do banco: guias processadas, reenvio rejeitado, saldo rescisório\n"
     "  request balances --output PASTA [--employer TIPO:INSCRICAO]\n"
     "      gera a solicitação de saldo rescisório e o seu envelope\n"
+    "  backup ARQUIVO [--json] | restore ARQUIVO [--old] [--yes | --no] [--json]\n"
+    "      grava o backup da base de dados ou restaura um backup (--old: formato da versão 1.3.3)\n"
     "\n"
     "Opções gerais:\n"
     "  --home PASTA   pasta do programa (antes ou depois do comando)\n"
@@ -66,6 +68,8 @@ const Command kCommands[] = {
     {"report", RunReport},
     {"load", RunLoad},
     {"request", RunRequest},
+    {"backup", RunBackup},
+    {"restore", RunRestore},
 };
 
 int Run(const QStringList& args)

@@ -120,6 +120,8 @@ int RunMovement(const QStringList& arguments);
 int RunReport(const QStringList& arguments);
 int RunLoad(const QStringList& arguments);
 int RunRequest(const QStringList& arguments);
+int RunBackup(const QStringList& arguments);
+int RunRestore(const QStringList& arguments);
 
 // The subcommands of load and request, each beside its operation.
 int RunLoadGuides(const QStringList& arguments);
