@@ -296,6 +296,9 @@ bool TBackup::CheckFiles(const QString& folder)
     const auto version = ArchiveVersionNumber();
     if (!version)
         return Fail(QStringLiteral("0104"), QStringLiteral("Versão do backup ilegível."));
+    // A newer release may keep data this one would misread or drop.
+    if (*version > kLoansVersionNumber)
+        return Fail(QStringLiteral("0104"), QStringLiteral("Backup de versão mais nova: ") + archiveVersion_);
     for (const QString& table : tables_) {
         if (QFileInfo::exists(WorkFile(folder, TableFileName(table))))
             continue;
@@ -367,6 +370,9 @@ bool TBackup::Restore(const QString& folder)
                     return false;
             }
         }
+        // Before the revalidation records its findings: new rows are
+        // numbered after the restored ones.
+        RaiseGenerators();
         if (!sameVersion_) {
             TVinculo bonds;
             if (revision_ == Revision::Revalidate) {
@@ -394,7 +400,6 @@ bool TBackup::Restore(const QString& folder)
                                         "IC_CONSIGNADO = 'S'"));
             Db().Execute(QStringLiteral("DELETE FROM ") + kLoanTable);
         }
-        RaiseGenerators();
         guard.Commit();
     } catch (const std::exception& e) {
         return Fail(QStringLiteral("0104"), ExceptionMessage(e));
