@@ -15,7 +15,7 @@ bool TextRuleValidator::Takes(Rule rule, QChar c)
     case Rule::Email: {
         const char16_t u = c.unicode();
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-' ||
-               u == u'_' || u == u'@' || u == u'.';
+               u == u'_' || u == u'@' || u == u'.' || u == u' ';
     }
     case Rule::Text:
     case Rule::Upper:

@@ -102,6 +102,16 @@ void TFramePadrao::SetButtonBarVisible(bool visible)
     buttonBar_->setVisible(visible);
 }
 
+QPushButton* TFramePadrao::AddBarButton(const QString& caption, const QString& objectName)
+{
+    auto* layout = static_cast<QHBoxLayout*>(buttonBar_->layout());
+    auto* b = new QPushButton(caption, buttonBar_);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    layout->insertWidget(layout->indexOf(alterar_), b);
+    return b;
+}
+
 void TFramePadrao::ClearControls()
 {
     for (QLineEdit* edit : body_->findChildren<QLineEdit*>()) {

@@ -73,6 +73,8 @@ signals:
 
 protected:
     virtual void FillLists() {}
+    // A frame's own button in the bar, to the left of the register buttons.
+    QPushButton* AddBarButton(const QString& caption, const QString& objectName);
     QPushButton* AlterarButton() const { return alterar_; }
     QPushButton* ExcluirButton() const { return excluir_; }
     QPushButton* SalvarButton() const { return salvar_; }

@@ -17,12 +17,14 @@
 #include "ui/ZoltIcons.h"
 #include "ui/uConsultaGuiasTotal.h"
 #include "ui/uDeclaracao.h"
+#include "ui/uEmpresas.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uCargaGuias.h"
 #include "ui/uCargaSaldo.h"
 #include "ui/uImportaFolha.h"
 #include "ui/uLocalizar.h"
 #include "ui/uProgImporta.h"
+#include "ui/uResponsavel.h"
 #include "ui/uSimulaMovimento.h"
 
 #include <QApplication>
@@ -258,6 +260,29 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     };
 
     handlers_[Index(Command::ImportarFolha)] = [this] { ImportarFolha(); };
+    // The register frames' record commands. "&Novo" > "&Empresa" starts at
+    // the root only; "Al&terar" and "Excl&uir" go to the frame shown.
+    handlers_[Index(Command::NovaEmpresa)] = [this] {
+        auto* frame = qobject_cast<TfrmEmpresas*>(Frame(TTreeFrame::Employer));
+        if (frame == nullptr || selection_.level != tree_level::kRoot || CurrentTab() != TTreeTab::Register)
+            return;
+        frame->StartNewEmployer();
+        ShowFrame(TTreeFrame::Employer);
+    };
+    handlers_[Index(Command::Alterar)] = [this] {
+        if (CurrentTab() != TTreeTab::Register)
+            return;
+        TFramePadrao* frame = Frame(selection_.frame);
+        if (qobject_cast<TfrmResponsavel*>(frame) == nullptr && qobject_cast<TfrmEmpresas*>(frame) == nullptr)
+            return;
+        SetFrameMode(frame_mode::kEditing);
+        frame->Alterar();
+    };
+    handlers_[Index(Command::Excluir)] = [this] {
+        auto* frame = qobject_cast<TfrmEmpresas*>(Frame(selection_.frame));
+        if (frame != nullptr && CurrentTab() == TTreeTab::Register && selection_.level == tree_level::kEmployer)
+            frame->DeleteEmployer();
+    };
     handlers_[Index(Command::Localizar)] = [this] {
         const TInscricao found = SearchRegisterDialog(this);
         SelectLocated(found.inscriptionType, found.inscription, found.pis, found.category, found.admission);
@@ -480,8 +505,6 @@ void TfrmPrincipal::BuildLayout()
     };
     // Each slot shows its frame's title until the frame itself is put in.
     const Placeholder placeholders[] = {
-        {TTreeFrame::Responsible, "frmResponsavel", "Cadastro de Responsável", "00"},
-        {TTreeFrame::Employer, "frmEmpresas", "Cadastro de Empresa", "10"},
         {TTreeFrame::Worker, "frmFuncionarios", "Cadastro de Trabalhador", "40"},
         {TTreeFrame::Complementary, "frmDadosComplementares", "Complemento de Saldo do Trabalhador", "40"},
         {TTreeFrame::Movement, "frmAbreMovimento", "Abertura de Movimento", "FE"},
@@ -492,6 +515,18 @@ void TfrmPrincipal::BuildLayout()
         frame->SetButtonBarVisible(false);
         SetFrame(p.slot, frame);
     }
+    auto* responsibleFrame = new TfrmResponsavel();
+    connect(responsibleFrame, &TfrmResponsavel::newEmployerRequested, this, [this] {
+        if (handlers_[Index(Command::NovaEmpresa)])
+            handlers_[Index(Command::NovaEmpresa)]();
+    });
+    SetFrame(TTreeFrame::Responsible, responsibleFrame);
+    auto* employerFrame = new TfrmEmpresas();
+    connect(employerFrame, &TfrmEmpresas::newWorkerRequested, this, [this] {
+        if (handlers_[Index(Command::NovoTrabalhador)])
+            handlers_[Index(Command::NovoTrabalhador)]();
+    });
+    SetFrame(TTreeFrame::Employer, employerFrame);
     auto* movementFrame = new TfrmAbreMovimento();
     connect(movementFrame, &TfrmAbreMovimento::simulationRequested, this,
             [this] {

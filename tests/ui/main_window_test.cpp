@@ -285,8 +285,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
     // Nothing is plugged in yet but the window's own commands, the payroll
-    // import, the loads of the bank's answers, the guide consultations and the
-    // register search:
+    // import, the loads of the bank's answers, the guide consultations, the
+    // register search and the employer frame's record commands:
     // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
@@ -294,14 +294,16 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
         if (action->objectName().startsWith(QStringLiteral("act")) && action->isEnabled() && action->isVisible())
             enabled << action->objectName();
     enabled.sort();
-    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actCargaGuiasProcessadas"),
-                                    QStringLiteral("actCargaSaldo"), QStringLiteral("actGuiasPorGuia"),
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actAlterar"),
+                                    QStringLiteral("actCargaGuiasProcessadas"), QStringLiteral("actCargaSaldo"),
+                                    QStringLiteral("actExcluir"), QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
                                     QStringLiteral("actLocalizar"), QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
                                     QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing.
     EXPECT_EQ(EnabledToolButtons(),
-              (QStringList{QStringLiteral("Importar Folha"), QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
+              (QStringList{QStringLiteral("Alterar"), QStringLiteral("Excluir"), QStringLiteral("Importar Folha"),
+                           QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
                            QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
 }

@@ -1,0 +1,491 @@
+#include "ui/uEmpresas.h"
+
+#include "db/unTDBUtils.h"
+#include "register/RegisterLists.h"
+#include "register/RegisterTree.h"
+#include "register/unEmpresa.h"
+#include "register/unResponsavel.h"
+#include "shell/Conversions.h"
+#include "shell/Messages.h"
+#include "shell/TextChecks.h"
+#include "shell/UserInteraction.h"
+#include "shell/unGlobal.h"
+#include "ui/TextRules.h"
+#include "ui/widgets/CodeComboBox.h"
+#include "ui/widgets/MaskedField.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+using Rule = TextRuleValidator::Rule;
+
+QLineEdit* TextField(QWidget* parent, const char* name, Rule rule, int length)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    SetTextRule(field, rule, length);
+    MoveOnWhenFull(field);
+    return field;
+}
+
+QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+CodeComboBox* CodeList(QWidget* parent, const char* name, int typedLength)
+{
+    auto* combo = new CodeComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    if (typedLength > 0) {
+        combo->SetTyping(true);
+        combo->SetMaxCodeLength(typedLength);
+    }
+    return combo;
+}
+
+// The hour-glass for the length of a save or a delete.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+TfrmEmpresas::TfrmEmpresas(QWidget* parent)
+    : TFramePadrao(QStringLiteral("Cadastro de Empresa"), QStringLiteral("10"), parent),
+      employer_(std::make_unique<TEmpresa>())
+{
+    setObjectName(QStringLiteral("frmEmpresas"));
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(10, 8, 10, 4);
+
+    auto* inscription = new QGroupBox(QStringLiteral(" Inscrição "), Body());
+    inscription->setObjectName(QStringLiteral("grpInscricao"));
+    auto* inscriptionLayout = new QGridLayout(inscription);
+    inscription_.Create(inscription);
+    inscriptionLayout->addWidget(Label(inscription, QStringLiteral("T&ipo:"), inscription_.type), 0, 0);
+    inscriptionLayout->addWidget(inscription_.type, 0, 1);
+    inscriptionLayout->addWidget(Label(inscription, QStringLiteral("&Número:"), inscription_.number), 0, 2);
+    inscriptionLayout->addWidget(inscription_.number, 0, 3);
+    inscriptionLayout->setColumnStretch(4, 1);
+    layout->addWidget(inscription);
+
+    auto* nameRow = new QGridLayout();
+    nameRow->setContentsMargins(10, 4, 10, 4); // in line with the groups' fields
+    name_ = TextField(Body(), "edtRazaoSocial", Rule::Upper, 40);
+    nameRow->addWidget(Label(Body(), QStringLiteral("Ra&zão Social:"), name_), 0, 0);
+    nameRow->addWidget(name_, 0, 1);
+    layout->addLayout(nameRow);
+
+    auto* address = new QGroupBox(QStringLiteral(" Endereço "), Body());
+    address->setObjectName(QStringLiteral("grpEndereco"));
+    auto* addressLayout = new QGridLayout(address);
+    street_ = TextField(address, "edtLogradouro", Rule::Upper, 50);
+    district_ = TextField(address, "edtBairro", Rule::Upper, 20);
+    city_ = TextField(address, "edtCidade", Rule::Upper, 20);
+    postalCode_ = new MaskedField(MaskedField::Kind::Cep, address);
+    postalCode_->setObjectName(QStringLiteral("edtCEP"));
+    MoveOnWhenComplete(postalCode_);
+    state_ = CodeList(address, "cmbUF", 2);
+    areaCode_ = TextField(address, "edtDDD", Rule::Digits, 4);
+    areaCode_->setMaximumWidth(60);
+    phone_ = TextField(address, "edtTelefone", Rule::Digits, 8);
+    phone_->setMaximumWidth(110);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Logradouro:"), street_), 0, 0);
+    addressLayout->addWidget(street_, 0, 1, 1, 3);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Bairro:"), district_), 1, 0);
+    addressLayout->addWidget(district_, 1, 1);
+    addressLayout->addWidget(Label(address, QStringLiteral("Ci&dade:"), city_), 1, 2);
+    addressLayout->addWidget(city_, 1, 3);
+    addressLayout->addWidget(Label(address, QStringLiteral("CE&P:"), postalCode_), 2, 0);
+    addressLayout->addWidget(postalCode_, 2, 1, Qt::AlignLeft);
+    addressLayout->addWidget(Label(address, QStringLiteral("&UF:"), state_), 2, 2);
+    addressLayout->addWidget(state_, 2, 3, Qt::AlignLeft);
+    auto* phoneRow = new QHBoxLayout();
+    phoneRow->addWidget(areaCode_);
+    phoneRow->addWidget(phone_);
+    phoneRow->addStretch(1);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Telefone:"), areaCode_), 3, 0);
+    addressLayout->addLayout(phoneRow, 3, 1);
+    addressLayout->setColumnStretch(1, 1);
+    addressLayout->setColumnStretch(3, 1);
+    layout->addWidget(address);
+
+    auto* tax = new QHBoxLayout();
+    auto group = [this, tax](const QString& title, const char* name, const QString& caption, CodeComboBox*& combo,
+                             const char* comboName, int typedLength) {
+        auto* box = new QGroupBox(title, Body());
+        box->setObjectName(QString::fromLatin1(name));
+        auto* boxLayout = new QHBoxLayout(box);
+        combo = CodeList(box, comboName, typedLength);
+        boxLayout->addWidget(Label(box, caption, combo));
+        boxLayout->addWidget(combo, 1);
+        tax->addWidget(box);
+        return box;
+    };
+    group(QStringLiteral(" CNAE "), "grpCNAE", QStringLiteral("Códi&go:"), activity_, "cmbCNAE", 7);
+    group(QStringLiteral(" FPAS "), "grpFPAS", QStringLiteral("Códig&o:"), fpas_, "cmbFPAS", 3);
+    QGroupBox* simplesBox =
+        group(QStringLiteral(" SIMPLES "), "grpSimples", QStringLiteral("Op&ção:"), simples_, "cmbSimples", 0);
+    tax->setStretch(2, 2);
+    (void)simplesBox;
+    activity_->setMinimumWidth(120);
+    fpas_->setMinimumWidth(80);
+    layout->addLayout(tax);
+    layout->addStretch(1);
+
+    novoTrabalhador_ = AddBarButton(QStringLiteral("&Novo Trabalhador"), QStringLiteral("btnNovoTrabalhador"));
+    novoTrabalhador_->setDefault(true);
+    connect(novoTrabalhador_, &QPushButton::clicked, this, &TfrmEmpresas::newWorkerRequested);
+
+    OnExit(inscription_.number, [this] { NumberLeft(); });
+    OnExit(postalCode_, [this] {
+        if (postalCode_->isEnabled())
+            postalCode_->SetValue(PostalCodeShown(postalCode_->Value()));
+    });
+    OnExit(areaCode_, [this] {
+        if (areaCode_->isEnabled())
+            areaCode_->setText(AreaCodeShown(areaCode_->text()));
+    });
+    connect(inscription_.number, &QLineEdit::textEdited, this, [this] {
+        MaskedField* n = inscription_.number;
+        if (n->hasFocus() && n->cursorPosition() > 0 && n->IsComplete() && n->cursorPosition() >= n->text().size())
+            MoveOn(n);
+    });
+    // The SIMPLES option is the last field: choosing it leads to "&Salvar".
+    connect(simples_, &QComboBox::activated, this, [this] {
+        if (SalvarButton()->isVisible() && SalvarButton()->isEnabled())
+            SalvarButton()->setFocus();
+    });
+
+    SetViewing();
+}
+
+TfrmEmpresas::~TfrmEmpresas() = default;
+
+void TfrmEmpresas::FillLists()
+{
+    state_->Fill(register_lists::States());
+    activity_->FillPadded(register_lists::Activities(), register_lists::kActivityWidth);
+    fpas_->Fill(register_lists::Fpas());
+    simples_->Fill(register_lists::SimplesOptions());
+    // The option's number comes padded to five places: "1 - Optante" reads
+    // better than "1     - Optante".
+    static const QRegularExpression padding(QStringLiteral("^(\\S+)\\s+- "));
+    for (int i = 0; i < simples_->count(); ++i)
+        simples_->setItemText(i, simples_->itemText(i).replace(padding, QStringLiteral("\\1 - ")));
+}
+
+void TfrmEmpresas::SetViewing()
+{
+    Body()->setEnabled(false);
+    inscription_.type->setEnabled(true);
+    inscription_.number->setEnabled(true);
+}
+
+void TfrmEmpresas::ShowRecord()
+{
+    TEmpresa& e = *employer_;
+    inscription_.SetType(e.inscriptionType);
+    const QString activity = e.activity.trimmed();
+    const qint64 activityNumber = AllDigits(activity) ? ToInt64(activity) : 0;
+    if (!activity_->SetCode(PadLeftZeros(QString::number(activityNumber), register_lists::kActivityWidth)))
+        activity_->ClearChoice();
+    if (!fpas_->SetCode(e.fpas.trimmed()))
+        fpas_->ClearChoice();
+    if (e.simples <= 0 || !simples_->SetCode(QString::number(e.simples)))
+        simples_->ClearChoice();
+    inscription_.number->SetValue(e.InscriptionDigits() == QStringLiteral("0") ? QString() : e.InscriptionDigits());
+    name_->setText(e.name);
+    street_->setText(e.Address().street);
+    district_->setText(e.Address().district);
+    city_->setText(e.Address().city);
+    phone_->setText(e.phone);
+    areaCode_->setText(e.areaCode);
+    postalCode_->SetValue(ToInt64(e.Address().postalCode) > 0 ? PostalCodeShown(e.Address().postalCode) : QString());
+    if (!state_->SetCode(e.Address().state))
+        state_->ClearChoice();
+}
+
+bool TfrmEmpresas::ValidateForm()
+{
+    TEmpresa& e = *employer_;
+    e.inscriptionType = inscription_.Type();
+    e.inscription = PadLeftZeros(inscription_.Digits(), 14);
+    e.name = name_->text();
+    e.phone = phone_->text();
+    TEndereco& a = e.Address();
+    a.street = street_->text();
+    a.district = district_->text();
+    a.postalCode = postalCode_->Value();
+    a.city = city_->text();
+    a.state = state_->Code();
+    e.areaCode = areaCode_->text();
+    e.simples = ToInt(CodeComboBox::CodeOf(simples_->currentText()).left(1));
+    e.activity = activity_->Code();
+    e.fpas = fpas_->Code();
+    auto object = [&e] { return e.MessageCode(); };
+    auto address = [&a] { return a.MessageCode(); };
+    auto fixed = [](const char* code) { return [code] { return QString::fromLatin1(code); }; };
+    return RunChecks(MessagePrefix(),
+                     {
+                         {[&e] { return e.ValidateType(); }, object, inscription_.type},
+                         {[&e] { return e.ValidateInscription(); }, object, inscription_.number},
+                         {[&e] { return e.ValidateName(true); }, object, name_},
+                         {[&a] { return a.ValidateStreet(); }, address, street_},
+                         {[&a] { return a.ValidateDistrict(); }, address, district_},
+                         {[&a] { return a.ValidatePostalCode(); }, address, postalCode_},
+                         {[&a] { return a.ValidateCity(); }, address, city_},
+                         {[&a] { return a.ValidateState(); }, address, state_},
+                         {[&e] { return e.ValidateAreaCode(); }, object, areaCode_},
+                         {[&e] { return e.ValidatePhone(); }, object, phone_},
+                         {[this] { return !activity_->currentText().isEmpty(); }, fixed("0019"), activity_},
+                         {[&e] { return e.ValidateActivity(); }, object, activity_},
+                         {[this] { return !fpas_->currentText().trimmed().isEmpty(); }, fixed("0070"), fpas_},
+                         {[&e] { return e.ValidateFpas(); }, object, fpas_},
+                         {[this] { return !simples_->currentText().trimmed().isEmpty(); }, fixed("0125"), simples_},
+                         {[&e] { return e.ValidateSimples(); }, object, simples_},
+                         {[&e] {
+                              return ToInt(e.fpas.trimmed()) == 868 ||
+                                     e.CountBonds(e.inscriptionType, e.InscriptionNumber(), 6, true) == 0;
+                          },
+                          fixed("0429"), fpas_},
+                     });
+}
+
+bool TfrmEmpresas::LoadEntry(const TRecArvore& entry)
+{
+    entry_ = entry;
+    ClearControls();
+    const bool found = employer_->FindEmployer(entry.inscriptionType, entry.inscription);
+    if (found)
+        ShowRecord();
+    SetViewing();
+    return found;
+}
+
+void TfrmEmpresas::ApplyCommands(const TTreeCommands& commands)
+{
+    if (!Browsing())
+        return;
+    AlterarButton()->setEnabled(commands.employerFrameAlterEnabled);
+    ExcluirButton()->setEnabled(commands.employerFrameDeleteEnabled);
+    novoTrabalhador_->setVisible(true);
+    novoTrabalhador_->setEnabled(commands.employerFrameWorkerEnabled);
+}
+
+void TfrmEmpresas::Alterar()
+{
+    TFramePadrao::Alterar();
+    if (FrameMode() == frame_mode::kNew)
+        StartNewEmployer();
+    else
+        EditEmployer();
+}
+
+void TfrmEmpresas::StartNewEmployer()
+{
+    WaitCursor wait;
+    SetBrowsing(false);
+    SetFrameMode(frame_mode::kNew);
+    entry_ = TRecArvore();
+    Body()->setEnabled(true);
+    setEnabled(true);
+    novoTrabalhador_->hide();
+    ClearControls();
+    employer_->Initialize();
+    FillLists();
+    inscription_.type->setEnabled(true);
+    inscription_.number->setEnabled(true);
+    inscription_.type->setFocus();
+}
+
+void TfrmEmpresas::EditEmployer()
+{
+    WaitCursor wait;
+    SetBrowsing(false);
+    novoTrabalhador_->hide();
+    novoTrabalhador_->setEnabled(false);
+    setEnabled(true);
+    Body()->setEnabled(true);
+    // The key of an employer does not change.
+    inscription_.type->setEnabled(false);
+    inscription_.number->setEnabled(false);
+    name_->setFocus();
+}
+
+void TfrmEmpresas::NumberLeft()
+{
+    if (!inscription_.number->isEnabled() || Browsing() || FrameMode() != frame_mode::kNew)
+        return;
+    inscription_.PadNumber();
+    CheckInscription(true);
+}
+
+int TfrmEmpresas::CheckInscription(bool load)
+{
+    const int type = inscription_.Type();
+    const qint64 number = inscription_.Number();
+    if (type == 0 || number <= 0)
+        return -1;
+    TEstabelecimento found;
+    if (!found.Find(type, number) || found.InscriptionDigits() != inscription_.Digits() ||
+        found.inscriptionType != type)
+        return -1;
+    if (found.state == QStringLiteral("R")) {
+        // The responsible party becomes an employer too: its data is the
+        // start of the new employer's.
+        SetFrameMode(frame_mode::kNew);
+        if (load) {
+            TEmpresa& e = *employer_;
+            e.activity.clear();
+            e.fpas.clear();
+            e.simples = 0;
+            e.inscriptionType = found.inscriptionType;
+            e.inscription = found.inscription;
+            e.name = found.name;
+            e.phone = found.phone;
+            e.areaCode = found.areaCode;
+            e.Address().street = found.Address().street;
+            e.Address().district = found.Address().district;
+            e.Address().city = found.Address().city;
+            e.Address().postalCode = found.Address().postalCode;
+            e.Address().state = found.Address().state;
+            ShowRecord();
+        }
+        return 1;
+    }
+    if (found.state == QStringLiteral("A") || found.state == QStringLiteral("E")) {
+        ShowFrameError(MessagePrefix(), QStringLiteral("0207"));
+        inscription_.number->clear();
+        if (inscription_.number->isEnabled())
+            inscription_.number->setFocus();
+        return 0;
+    }
+    return -1;
+}
+
+void TfrmEmpresas::Salvar()
+{
+    WaitCursor wait;
+    const bool isNew = FrameMode() == frame_mode::kNew;
+    if (isNew && CheckInscription(false) == 0)
+        return;
+    if (!ValidateForm())
+        return;
+    // Declined, the frame stays as typed, still editing.
+    if (ShowMessageCode(MessagePrefix() + QStringLiteral("0035"), DialogKind::Confirmation, 0, QString(),
+                        buttons::kBitYes, buttons::kYesNo) != results::kYes)
+        return;
+    TEmpresa& e = *employer_;
+    bool saved = false;
+    try {
+        // A new employer on the responsible party's inscription changes its
+        // row twice: both land or neither.
+        TransactionGuard transaction(global::Db());
+        saved = isNew ? e.Insert() : e.Update();
+        if (saved)
+            transaction.Commit();
+    } catch (const std::exception&) {
+        saved = false;
+        if (e.MessageCode().isEmpty())
+            e.SetMessageCode(QStringLiteral("0144"));
+    }
+    if (!saved) {
+        // Whatever the refusal, the typing stays for the user to mend.
+        ShowFrameError(MessagePrefix(), e.MessageCode().isEmpty() ? QStringLiteral("0144") : e.MessageCode());
+        if (e.MessageCode() == QStringLiteral("0207")) {
+            SetFrameMode(frame_mode::kNew);
+            inscription_.SetType(inscription_.Type());
+            inscription_.type->setFocus();
+        }
+        return;
+    }
+    TFramePadrao::Salvar();
+    SetViewing();
+    novoTrabalhador_->setVisible(true);
+    novoTrabalhador_->setEnabled(true);
+    const qint64 number = e.InscriptionNumber();
+    if (isNew) {
+        Arvore().AddEmployer(e.name, e.inscriptionType, number, QStringLiteral("E"));
+        TResponsavel responsible;
+        responsible.Load();
+        if (responsible.state == QStringLiteral("A") && responsible.inscriptionType == e.inscriptionType &&
+            responsible.InscriptionDigits() == e.InscriptionDigits()) {
+            Arvore().SetRootKind(QStringLiteral("A"));
+            RenameInTree(number, e.name);
+        }
+        emit reloadRequested();
+        ShowStandardMessage(MessagePrefix(), 0);
+    } else {
+        RenameInTree(number, e.name);
+        emit reloadRequested();
+        ShowStandardMessage(MessagePrefix(), 1);
+    }
+}
+
+void TfrmEmpresas::Cancelar()
+{
+    TFramePadrao::Cancelar();
+    SetViewing();
+    novoTrabalhador_->setVisible(true);
+}
+
+void TfrmEmpresas::Excluir()
+{
+    DeleteEmployer();
+}
+
+bool TfrmEmpresas::DeleteEmployer()
+{
+    WaitCursor wait;
+    const TNodeId node = entry_.node;
+    if (node == kNoNode || Arvore().Find(node) == nullptr)
+        return false;
+    QString question = QStringLiteral("0036");
+    if (Arvore().CountEmployerBondsInStates(node, {2, 3}) > 0)
+        question = QStringLiteral("0446");
+    else if (Arvore().CountEmployerBonds(node) > 0)
+        question = QStringLiteral("0002");
+    if (ShowMessageCode(MessagePrefix() + question, DialogKind::Confirmation, 0, QString(), buttons::kBitNo,
+                        buttons::kYesNo) != results::kYes)
+        return false;
+    TEmpresa& e = *employer_;
+    bool deleted = false;
+    try {
+        TransactionGuard transaction(global::Db());
+        deleted = e.Delete();
+        if (deleted)
+            transaction.Commit();
+    } catch (const std::exception&) {
+        deleted = false;
+    }
+    if (!deleted) {
+        // Nothing was deleted: the tree keeps the employer as the root keeps
+        // its kind.
+        if (e.state == QStringLiteral("A"))
+            Arvore().SetRootKind(QStringLiteral("A"));
+        ShowFrameError(MessagePrefix(), e.MessageCode().isEmpty() ? QStringLiteral("0144") : e.MessageCode());
+        return false;
+    }
+    entry_ = TRecArvore();
+    Arvore().RemoveNode(node);
+    ShowStandardMessage(MessagePrefix(), 2);
+    emit reloadRequested();
+    return true;
+}
