@@ -2,7 +2,9 @@
 // check passes alone (lines per second), then the whole import (rows written
 // per second), against the engine's own rate for inserting as many rows
 // through one prepared statement in one transaction.
-//   build/bin/bench_payroll [workers] [employers]
+//   build/bin/bench_payroll [workers] [employers] [--checks N]
+// With --checks the check passes run N times more and nothing else, for a
+// profiler.
 //
 // The lines are laid out with the tests' field tables; every PIS and CNPJ
 // gets its check digits here.
@@ -111,6 +113,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int workers = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
     const int employers = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
+    // "--checks N": the check passes alone, N times over, for a profiler.
+    const int checkRounds =
+        argc > 4 && QLatin1String(argv[3]) == QLatin1String("--checks") ? QString::fromLocal8Bit(argv[4]).toInt() : 0;
     QTemporaryDir dir;
     qputenv("ZOLT_HOME", dir.path().toUtf8());
     int lines = 0;
@@ -147,6 +152,17 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "  line %d: %04d %s\n", found->Fields(0).AsInteger(),
                                  found->Fields(1).AsInteger(), found->Fields(2).AsString().toUtf8().constData());
             }
+        }
+        for (int round = 0; round < checkRounds; ++round) {
+            TArqFolha checks;
+            checks.fileName = file;
+            checks.ReadFile();
+            checks.CheckPasses();
+        }
+        if (checkRounds > 0) {
+            global::SetDatabase(nullptr);
+            db.Disconnect();
+            return 0;
         }
         TArqFolha payroll;
         payroll.fileName = file;

@@ -212,11 +212,11 @@ void MinimumAmounts(int category, MinimumKind kind, TDateTime date, double& mini
                                              "QDVTBT14_ALIQUOTA_CALCULO_DPSTO WHERE NU_CATEGORIA = %1 ORDER BY "
                                              "AA_COMPETENCIA_ALIQUOTA DESC, MM_COMPETENCIA_ALIQUOTA DESC")
                                   .arg(category));
-    const QString month = date.Format(QStringLiteral("yyyyMM"));
+    // Competences compared as year * 100 + month.
+    const qint64 month = static_cast<qint64>(date.Year()) * 100 + date.Month();
     for (rows->First(); !rows->Eof(); rows->Next()) {
-        const QString start = QString::number(rows->Fields(0).AsInteger()) +
-                              QString::number(rows->Fields(1).AsInteger()).rightJustified(2, QLatin1Char('0'));
-        if (start.toLongLong() <= month.toLongLong()) {
+        const qint64 start = static_cast<qint64>(rows->Fields(0).AsInteger()) * 100 + rows->Fields(1).AsInteger();
+        if (start <= month) {
             minimum = kind == MinimumKind::Remuneration
                           ? rows->FieldByName(QStringLiteral("VR_REMUNERACAO_MINIMA")).AsFloat()
                           : rows->FieldByName(QStringLiteral("VR_SALDO_RESCISORIO_MINIMO")).AsFloat();

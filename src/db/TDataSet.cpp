@@ -144,13 +144,13 @@ TDateTime TField::AsDateTime() const
 }
 
 TDataSet::TDataSet(QStringList fieldNames, std::vector<std::vector<TFieldValue>> rows)
-    : fieldNames_(std::move(fieldNames)), rows_(std::move(rows)), eof_(rows_.empty())
+    : fieldNames_(std::move(fieldNames)), rows_(std::make_shared<const Rows>(std::move(rows))), eof_(rows_->empty())
 {
 }
 
 void TDataSet::Next()
 {
-    if (current_ + 1 < rows_.size())
+    if (current_ + 1 < rows_->size())
         ++current_;
     else
         eof_ = true;
@@ -176,7 +176,7 @@ TField TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= fieldNames_.size())
         throw EDatabaseError(QStringLiteral("Índice de campo fora do intervalo: %1").arg(index));
-    const TFieldValue* value = rows_.empty() ? nullptr : &rows_[current_][static_cast<std::size_t>(index)];
+    const TFieldValue* value = rows_->empty() ? nullptr : &(*rows_)[current_][static_cast<std::size_t>(index)];
     return TField(fieldNames_[index], value);
 }
 
@@ -185,13 +185,13 @@ TDataSet TDataSet::Subset(const std::vector<int>& rows) const
     std::vector<std::vector<TFieldValue>> kept;
     kept.reserve(rows.size());
     for (const int row : rows)
-        kept.push_back(rows_.at(static_cast<std::size_t>(row)));
+        kept.push_back(rows_->at(static_cast<std::size_t>(row)));
     return TDataSet(fieldNames_, std::move(kept));
 }
 
 void TDataSet::Clear()
 {
-    rows_.clear();
+    rows_ = std::make_shared<const Rows>();
     current_ = 0;
     eof_ = true;
 }

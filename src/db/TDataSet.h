@@ -45,12 +45,12 @@ public:
     TDataSet() = default;
     TDataSet(QStringList fieldNames, std::vector<std::vector<TFieldValue>> rows);
 
-    int RecordCount() const { return static_cast<int>(rows_.size()); }
-    bool IsEmpty() const { return rows_.empty(); }
+    int RecordCount() const { return static_cast<int>(rows_->size()); }
+    bool IsEmpty() const { return rows_->empty(); }
     void First()
     {
         current_ = 0;
-        eof_ = rows_.empty();
+        eof_ = rows_->empty();
     }
     // Past the last row the cursor stays on it with Eof() true, so the
     // fields still read the last row.
@@ -73,9 +73,12 @@ public:
     TDataSet Subset(const std::vector<int>& rows) const;
 
 private:
+    using Rows = std::vector<std::vector<TFieldValue>>;
     int IndexOf(const QString& name) const;
     QStringList fieldNames_;
-    std::vector<std::vector<TFieldValue>> rows_;
+    // Never changed once read: copies of a set (the reference rows answered
+    // again from memory) share them.
+    std::shared_ptr<const Rows> rows_ = std::make_shared<const Rows>();
     std::size_t current_ = 0;
     bool eof_ = true;
 };

@@ -510,7 +510,9 @@ auto TIbxUtils::RunStatement(const QString& sql, bool isSelect, Work&& work)
     const bool wasActive = InTransaction();
     try {
         const QByteArray text = StatementBytes(sql);
-        const QDateTime start = QDateTime::currentDateTime();
+        // The clock is read for the log only: reading it costs a look at the
+        // time-zone file, statement after statement.
+        const QDateTime start = logSql_ ? QDateTime::currentDateTime() : QDateTime();
         if (!wasActive)
             StartTransaction();
         auto result = work(text);

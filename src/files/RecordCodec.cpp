@@ -1,5 +1,7 @@
 #include "files/RecordCodec.h"
 
+#include <QHash>
+
 #include "shell/ConversionError.h"
 #include "shell/Conversions.h"
 
@@ -263,6 +265,19 @@ bool TRecord::Complete() const
 
 const TFieldValue& TRecord::Value(const QString& name) const
 {
+    // Where each field of a layout sits among the values, by name: a file's
+    // checks ask for every field of every line.
+    if (layout_ && values_.size() == layout_->fields.size()) {
+        thread_local QHash<const TLayout*, QHash<QString, int>> positions;
+        QHash<QString, int>& byName = positions[layout_];
+        if (byName.isEmpty())
+            for (int i = 0; i < static_cast<int>(layout_->fields.size()); ++i)
+                byName.insert(QString::fromLatin1(layout_->fields[static_cast<std::size_t>(i)].name), i);
+        const auto found = byName.constFind(name);
+        if (found != byName.constEnd() &&
+            values_[static_cast<std::size_t>(*found)].field == &layout_->fields[static_cast<std::size_t>(*found)])
+            return values_[static_cast<std::size_t>(*found)];
+    }
     for (const TFieldValue& v : values_)
         if (name == QLatin1String(v.field->name))
             return v;

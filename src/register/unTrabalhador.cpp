@@ -49,13 +49,18 @@ void TTrabalhador::Initialize()
     cpf.clear();
     mobileAreaCode = 0;
     mobileNumber = 0;
-    selectClause_ = QStringLiteral("SELECT TRAB.NU_PIS, TRAB.NU_GRAU_INSTRUCAO, TRAB.NO_EMPREGADO, TRAB.NU_CTPS, "
-                                   "TRAB.NU_SERIE_CTPS, TRAB.IC_SEXO, TRAB.DT_NASCIMENTO, TRAB.NU_INSCRICAO_CPF, "
-                                   "TRAB.NU_DDD_CELULAR, TRAB.NU_TEL_CELULAR, ") +
-                    TVinculo::BondColumns(QStringLiteral("VINC")) + QLatin1Char(' ');
-    fromClause_ = QStringLiteral("FROM QDVTBG03_EMPREGADO TRAB JOIN QDVTBG04_VINCULO_EMPREGATICIO VINC ON VINC.NU_PIS = "
-                                 "TRAB.NU_PIS ") +
-                  TVinculo::ReplacementJoin(QStringLiteral("VINC"));
+    // The same texts for every worker: built once.
+    static const QString kSelect =
+        QStringLiteral("SELECT TRAB.NU_PIS, TRAB.NU_GRAU_INSTRUCAO, TRAB.NO_EMPREGADO, TRAB.NU_CTPS, "
+                       "TRAB.NU_SERIE_CTPS, TRAB.IC_SEXO, TRAB.DT_NASCIMENTO, TRAB.NU_INSCRICAO_CPF, "
+                       "TRAB.NU_DDD_CELULAR, TRAB.NU_TEL_CELULAR, ") +
+        TVinculo::BondColumns(QStringLiteral("VINC")) + QLatin1Char(' ');
+    static const QString kFrom =
+        QStringLiteral("FROM QDVTBG03_EMPREGADO TRAB JOIN QDVTBG04_VINCULO_EMPREGATICIO VINC ON VINC.NU_PIS = "
+                       "TRAB.NU_PIS ") +
+        TVinculo::ReplacementJoin(QStringLiteral("VINC"));
+    selectClause_ = kSelect;
+    fromClause_ = kFrom;
 }
 
 void TTrabalhador::Clear()

@@ -4,6 +4,7 @@
 #include "db/unTDBUtils.h"
 #include "movement/Findings.h"
 #include "register/DateChecks.h"
+#include "register/RegisterSnapshot.h"
 #include "register/UnRescisao.h"
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
@@ -12,6 +13,7 @@
 #include "shell/Dates.h"
 #include "shell/SqlLiterals.h"
 #include "shell/TextChecks.h"
+#include "shell/unGlobal.h"
 
 #include <functional>
 
@@ -23,6 +25,31 @@ using datecheck::Dated;
 using datecheck::NotADate;
 using datecheck::Real;
 using datecheck::YearBefore1900;
+
+// A bond of the PIS admitted before that date: from the register's snapshot
+// while the checks of a file keep one open, else from the database.
+bool AdmittedBeforeInRegister(qint64 pis, TDateTime date)
+{
+    if (const TRegisterSnapshot* snapshot = TRegisterSnapshot::Current())
+        return snapshot->AdmittedBefore(pis, date.Date());
+    return !global::Db()
+                .Select(QStringLiteral("SELECT 1 FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_PIS = %1 AND "
+                                       "DT_ADMISSAO_VINCULO < %2")
+                            .arg(QString::number(pis), SqlDate(date)))
+                ->IsEmpty();
+}
+
+// A balance complement of the bond after that competence (year * 100 +
+// month), the same way.
+bool ComplementAfterInRegister(const TBondKey& key, int yearMonth)
+{
+    if (const TRegisterSnapshot* snapshot = TRegisterSnapshot::Current())
+        return snapshot->ComplementAfter(key, yearMonth);
+    return !global::Db()
+                .Select(QStringLiteral("SELECT 1 FROM QDVTBG07_COMPLEMENTO_SALDO WHERE ") + key.Where() +
+                        QStringLiteral(" AND AA_COMPETENCIA * 100 + MM_COMPETENCIA > %1").arg(yearMonth))
+                ->IsEmpty();
+}
 
 bool InCategories(int category, std::initializer_list<int> list)
 {
@@ -61,7 +88,9 @@ TVinculo::TVinculo()
 
 TVinculo::~TVinculo() = default;
 
-QString TVinculo::BondColumns(const QString& v)
+namespace {
+
+QString JoinBondColumns(const QString& v)
 {
     QStringList cols;
     for (const char* c : {"NU_TIPO_INSO_EMPRA", "NU_INSCRICAO", "NU_PIS", "NU_CATEGORIA", "DT_ADMISSAO_VINCULO",
@@ -74,6 +103,15 @@ QString TVinculo::BondColumns(const QString& v)
                           "END_EMAIL"})
         cols << QStringLiteral("REP.") + QLatin1String(c);
     return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString TVinculo::BondColumns(const QString& v)
+{
+    // Every bond and worker object starts with its select text: built once.
+    static const QString kBond = JoinBondColumns(QStringLiteral("VINC"));
+    return v == QLatin1String("VINC") ? kBond : JoinBondColumns(v);
 }
 
 QString TVinculo::ReplacementJoin(const QString& v)
@@ -110,11 +148,15 @@ void TVinculo::Initialize()
     contactEmail.clear();
     inconsistencyDetail.clear();
     loans.clear();
-    selectClause_ = QStringLiteral("SELECT ") + BondColumns(QStringLiteral("VINC")) +
-                    QStringLiteral(", MOV.DE_MOVIMENTACAO ");
-    fromClause_ = QStringLiteral("FROM QDVTBG04_VINCULO_EMPREGATICIO VINC JOIN QDVTBT07_TIPO_MOVIMENTACAO MOV ON "
-                                 "MOV.CO_MOVIMENTACAO = VINC.CO_MOVIMENTACAO ") +
-                  ReplacementJoin(QStringLiteral("VINC"));
+    // The same texts for every bond: built once.
+    static const QString kSelect =
+        QStringLiteral("SELECT ") + BondColumns(QStringLiteral("VINC")) + QStringLiteral(", MOV.DE_MOVIMENTACAO ");
+    static const QString kFrom =
+        QStringLiteral("FROM QDVTBG04_VINCULO_EMPREGATICIO VINC JOIN QDVTBT07_TIPO_MOVIMENTACAO MOV ON "
+                       "MOV.CO_MOVIMENTACAO = VINC.CO_MOVIMENTACAO ") +
+        ReplacementJoin(QStringLiteral("VINC"));
+    selectClause_ = kSelect;
+    fromClause_ = kFrom;
 }
 
 void TVinculo::Clear()
@@ -415,6 +457,23 @@ bool TVinculo::ValidateMovementCode()
     return messageCode_.isEmpty();
 }
 
+void TVinculo::ImportDates::Add(qint64 pis, TDateTime admission)
+{
+    if (!Dated(admission))
+        return;
+    const auto found = earliest_.find(pis);
+    if (found == earliest_.end())
+        earliest_.insert(pis, admission);
+    else if (admission < *found)
+        *found = admission;
+}
+
+bool TVinculo::ImportDates::AnyBefore(qint64 pis, TDateTime date) const
+{
+    const auto found = earliest_.constFind(pis);
+    return found != earliest_.constEnd() && *found < date;
+}
+
 bool TVinculo::ValidateAdmissionDate(bool withWorker, const ImportDates* importRecords)
 {
     ClearMessageCode();
@@ -438,17 +497,10 @@ bool TVinculo::ValidateAdmissionDate(bool withWorker, const ImportDates* importR
         messageCode_ = QStringLiteral("0044");
         return false;
     }
-    if (importRecords) {
-        for (const auto& [recordPis, date] : *importRecords)
-            if (recordPis == pis && Dated(date) && date < birth)
-                messageCode_ = QStringLiteral("0443");
-    }
+    if (importRecords && importRecords->AnyBefore(pis, birth))
+        messageCode_ = QStringLiteral("0443");
     try {
-        if (messageCode_.isEmpty() &&
-            !Db().Select(QStringLiteral("SELECT 1 FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_PIS = %1 AND "
-                                        "DT_ADMISSAO_VINCULO < %2")
-                             .arg(QString::number(pis), SqlDate(birth)))
-                 ->IsEmpty())
+        if (messageCode_.isEmpty() && AdmittedBeforeInRegister(pis, birth))
             messageCode_ = QStringLiteral("0443");
     } catch (const std::exception&) {
         messageCode_ = kDatabase;
@@ -506,9 +558,7 @@ bool TVinculo::ValidateMovementDate()
     else {
         try {
             const int ym = movementDate.Year() * 100 + movementDate.Month();
-            if (!Db().Select(QStringLiteral("SELECT 1 FROM QDVTBG07_COMPLEMENTO_SALDO WHERE ") + Key().Where() +
-                             QStringLiteral(" AND AA_COMPETENCIA * 100 + MM_COMPETENCIA > %1").arg(ym))
-                     ->IsEmpty())
+            if (ComplementAfterInRegister(Key(), ym))
                 messageCode_ = QStringLiteral("0441");
         } catch (const std::exception&) {
             messageCode_ = kDatabase;

@@ -3,6 +3,8 @@
 #include "register/BondKey.h"
 #include "shell/unNegocio.h"
 
+#include <QHash>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,8 +92,18 @@ public:
     bool ValidateCbo();
     bool ValidateMovementCode();
     // Payroll-import records (PIS, date of a type-40 record) when the
-    // import checks the bond.
-    using ImportDates = std::vector<std::pair<qint64, TDateTime>>;
+    // import checks the bond: for each PIS the earliest dated admission, so
+    // that a file of many workers is not walked once per worker.
+    class ImportDates {
+    public:
+        void clear() { earliest_.clear(); }
+        void Add(qint64 pis, TDateTime admission);
+        // A record of the PIS whose date is before that one.
+        bool AnyBefore(qint64 pis, TDateTime date) const;
+
+    private:
+        QHash<qint64, TDateTime> earliest_;
+    };
     bool ValidateAdmissionDate(bool withWorker, const ImportDates* importRecords = nullptr);
     bool ValidateNoticeStart();
     bool ValidateMovementDate();

@@ -13,9 +13,28 @@ namespace {
 
 using global::Db;
 
+// "dd/MM/yyyy" with every digit in place, read by hand: the date parser of
+// the library costs more than the rest of a file's checks.
 QDate DateOfText(const QString& ddmmyyyy)
 {
-    return QDate::fromString(ddmmyyyy, QStringLiteral("dd/MM/yyyy"));
+    if (ddmmyyyy.size() != 10 || ddmmyyyy.at(2) != QLatin1Char('/') || ddmmyyyy.at(5) != QLatin1Char('/'))
+        return {};
+    const auto number = [&ddmmyyyy](int first, int length) {
+        int n = 0;
+        for (int i = first; i < first + length; ++i) {
+            const QChar c = ddmmyyyy.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    };
+    const int day = number(0, 2);
+    const int month = number(3, 2);
+    const int year = number(6, 4);
+    if (day < 0 || month < 0 || year <= 0)
+        return {};
+    return QDate(year, month, day);
 }
 
 // Day 10 of the date's month and day 9 of the following month.
@@ -77,7 +96,8 @@ int DateValidity(TDateTime date)
     if (date.IsInvalid())
         return 1;
     const QDate d = date.Date();
-    if (!d.isValid() || !DateOfText(date.Format(QStringLiteral("dd/MM/yyyy"))).isValid())
+    // A date whose text would not read back (no four-digit year) is no date.
+    if (!d.isValid() || d.year() < 1 || d.year() > 9999)
         return 1;
     if (d.year() < 1900 || d == QDate(1900, 1, 1))
         return 2;

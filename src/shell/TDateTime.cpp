@@ -77,5 +77,20 @@ TDateTime TDateTime::DateOnly() const
 
 QString TDateTime::Format(const QString& pattern) const
 {
+    // The day patterns every SQL date and file date is written with, done by
+    // hand: the library's formatter is slow enough to show in a file's checks.
+    const QDate d = Date();
+    if (d.isValid() && d.year() >= 1000 && d.year() <= 9999) {
+        const auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+        const QString year = QString::number(d.year());
+        if (pattern == QLatin1String("yyyy-MM-dd"))
+            return year + QLatin1Char('-') + two(d.month()) + QLatin1Char('-') + two(d.day());
+        if (pattern == QLatin1String("dd/MM/yyyy"))
+            return two(d.day()) + QLatin1Char('/') + two(d.month()) + QLatin1Char('/') + year;
+        if (pattern == QLatin1String("yyyyMMdd"))
+            return year + two(d.month()) + two(d.day());
+        if (pattern == QLatin1String("ddMMyyyy"))
+            return two(d.day()) + two(d.month()) + year;
+    }
     return ToDateTime().toString(pattern);
 }

@@ -5,6 +5,7 @@
 #include "shell/Startup.h"
 #include "shell/UserInteraction.h"
 #include "ui/ZoltIcons.h"
+#include "ui/uBackup.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uImportaFolha.h"
 #include "ui/uResponsavel.h"
@@ -30,15 +31,18 @@ constexpr int kBackHeight = 324;
 
 TfrmEntrada::RestoreOperation& Restore()
 {
-    static TfrmEntrada::RestoreOperation operation;
+    static TfrmEntrada::RestoreOperation operation = [](QWidget* parent, bool legacy) {
+        RestoreBackup(parent, legacy);
+    };
     return operation;
 }
 
 } // namespace
 
-void TfrmEntrada::SetRestoreOperation(RestoreOperation operation)
+TfrmEntrada::RestoreOperation TfrmEntrada::SetRestoreOperation(RestoreOperation operation)
 {
-    Restore() = std::move(operation);
+    std::swap(Restore(), operation);
+    return operation;
 }
 
 TfrmEntrada::TfrmEntrada(QWidget* parent) : QDialog(parent)
@@ -112,7 +116,7 @@ TfrmEntrada::TfrmEntrada(QWidget* parent) : QDialog(parent)
     responsible_->setObjectName(QStringLiteral("rbCadastrarResponsavel"));
     restore_ = new QRadioButton(QStringLiteral("Restaurar &Backup"), group);
     restore_->setObjectName(QStringLiteral("rbRestaurarBackup"));
-    // Enabled once the backup windows plug their restore in.
+    // Without a restore (a test's dialog) the choice stays disabled.
     restore_->setEnabled(static_cast<bool>(Restore()));
     restoreLegacy_ = new QRadioButton(QStringLiteral("Restaurar Backup versão 1.3.3"), group);
     restoreLegacy_->setObjectName(QStringLiteral("rbRestaurarBackupAntigo"));

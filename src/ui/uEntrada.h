@@ -33,11 +33,12 @@ public:
     QPushButton* VoltarButton() const { return back_; }
     TfrmResponsavel* Frame() const { return frame_; }
 
-    // The restore of a backup, as the backup windows bring it: runs the
-    // restore window (legacy: the older comma-separated backup). While none
-    // is plugged in, "Restaurar Backup" stays disabled.
+    // "Restaurar Backup" runs the restore window (legacy: the older
+    // comma-separated backup); the dialog closes when the register has its
+    // data afterwards. Replaceable (tests answer it without a window); an
+    // empty operation leaves the choice disabled. Returns the one replaced.
     using RestoreOperation = std::function<void(QWidget* parent, bool legacy)>;
-    static void SetRestoreOperation(RestoreOperation operation);
+    static RestoreOperation SetRestoreOperation(RestoreOperation operation);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -100,8 +100,9 @@ TEST_P(ResendNotice, IsReadIntoItsFindings)
     EXPECT_EQ(notice.Run(), c.read);
     EXPECT_EQ(Findings(), c.findings);
     EXPECT_EQ(notice.LastResult(), c.result);
-    if (c.read)
+    if (c.read) {
         EXPECT_EQ(notice.FileIdentifier(), kIdentifier);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,7 +95,7 @@ protected:
     ScriptedInteraction ui_;
 };
 
-TEST_F(FirstEntry, ShowsTheChoicesWithTheRestoreWaitingForItsWindow)
+TEST_F(FirstEntry, ShowsTheChoicesAndRunsTheRestore)
 {
     TfrmEntrada entry;
     entry.show();
@@ -104,7 +104,7 @@ TEST_F(FirstEntry, ShowsTheChoicesWithTheRestoreWaitingForItsWindow)
     EXPECT_EQ(entry.size(), QSize(772, 296));
     EXPECT_TRUE(entry.ImportChoice()->isChecked());
     EXPECT_TRUE(entry.ResponsibleChoice()->isEnabled());
-    EXPECT_FALSE(entry.RestoreChoice()->isEnabled());
+    EXPECT_TRUE(entry.RestoreChoice()->isEnabled());
     EXPECT_FALSE(Child<QRadioButton>(&entry, "rbRestaurarBackupAntigo")->isVisible());
     EXPECT_FALSE(entry.VoltarButton()->isVisible());
     EXPECT_FALSE(entry.Frame()->isVisible());
@@ -112,17 +112,32 @@ TEST_F(FirstEntry, ShowsTheChoicesWithTheRestoreWaitingForItsWindow)
     EXPECT_EQ(entry.focusWidget(), entry.AvancarButton());
     entry.grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/first-entry-choices.png"));
 
-    // A restore plugged in enables the choice.
+    // The restore runs in its own window; the dialog closes only when the
+    // register has its data afterwards.
     int restored = 0;
-    TfrmEntrada::SetRestoreOperation([&restored](QWidget*, bool legacy) { restored += legacy ? 10 : 1; });
+    bool fill = false;
+    const TfrmEntrada::RestoreOperation previous = TfrmEntrada::SetRestoreOperation([&](QWidget*, bool legacy) {
+        restored += legacy ? 10 : 1;
+        if (fill)
+            db_->Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, "
+                                        "NO_RAZAO_SOCIAL, IC_ESTADO_EMPRESA) VALUES (1, 11222333000181, "
+                                        "'ESCRITORIO', 'R')"));
+    });
     TfrmEntrada withRestore;
     withRestore.show();
-    EXPECT_TRUE(withRestore.RestoreChoice()->isEnabled());
     withRestore.RestoreChoice()->click();
     withRestore.AvancarButton()->click();
     EXPECT_EQ(restored, 1);
-    EXPECT_TRUE(withRestore.isVisible()); // the register is still empty
+    EXPECT_TRUE(withRestore.isVisible());
+    fill = true;
+    withRestore.AvancarButton()->click();
+    EXPECT_EQ(restored, 2);
+    EXPECT_EQ(withRestore.result(), QDialog::Accepted);
+
     TfrmEntrada::SetRestoreOperation({});
+    TfrmEntrada without;
+    EXPECT_FALSE(without.RestoreChoice()->isEnabled());
+    TfrmEntrada::SetRestoreOperation(previous);
 }
 
 TEST_F(FirstEntry, TheResponsiblePartyIsRegisteredThroughAvancar)

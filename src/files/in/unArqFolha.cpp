@@ -3,6 +3,7 @@
 #include "calc/unTCalculo.h"
 #include "files/in/WorkerRecordChecks.h"
 #include "movement/MovementSupport.h"
+#include "register/RegisterSnapshot.h"
 #include "register/RegisterTree.h"
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
@@ -442,6 +443,7 @@ bool TArqFolha::CheckPasses()
     // reference rows and business days read once.
     TCalculationScope cache;
     movement_support::TOwnTransaction checking;
+    const TRegisterSnapshot snapshot;
     const bool clean = StructurePass() && IdentifierPass() && RecordCheckPass();
     checking.Commit();
     return clean;

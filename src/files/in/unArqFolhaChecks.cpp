@@ -39,7 +39,7 @@ bool TArqFolha::RecordChecks()
     importDates_.clear();
     for (const TRegRegistro& e : records_)
         if (e.recordType == QLatin1String("40"))
-            importDates_.emplace_back(ToInt64(e.pis), DateOfText(e.admission));
+            importDates_.Add(ToInt64(e.pis), DateOfText(e.admission));
     previousEmployerNumber_.reset();
     previousWorker_.reset();
     complementKeys_.clear();

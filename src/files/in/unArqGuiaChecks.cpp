@@ -43,7 +43,7 @@ bool TArqGuia::RecordChecks()
     importDates_.clear();
     for (const TRegRegistro& e : records_)
         if (e.recordType == QLatin1String("40"))
-            importDates_.emplace_back(ToInt64(e.pis), DateOfText(e.admission));
+            importDates_.Add(ToInt64(e.pis), DateOfText(e.admission));
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         if (Cancelled())
             return false;

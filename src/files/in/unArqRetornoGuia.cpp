@@ -6,6 +6,7 @@
 #include "files/in/unArqReenvioRejeitado.h"
 #include "files/out/unProtocolo.h"
 #include "movement/MovementSupport.h"
+#include "register/RegisterSnapshot.h"
 #include "register/RegisterTree.h"
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
@@ -73,6 +74,7 @@ bool TArqRetornoGuia::Import()
                 // rows read once.
                 TCalculationScope cache;
                 movement_support::TOwnTransaction checking;
+                const TRegisterSnapshot snapshot;
                 imported = StructurePass() && IdentifierPass() && RecordCheckPass();
                 checking.Commit();
             }
