@@ -297,7 +297,7 @@ bool TBackup::CheckFiles(const QString& folder)
     if (!version)
         return Fail(QStringLiteral("0104"), QStringLiteral("Versão do backup ilegível."));
     // A newer release may keep data this one would misread or drop.
-    if (*version > kLoansVersionNumber)
+    if (*version > kSystemVersionNumber)
         return Fail(QStringLiteral("0104"), QStringLiteral("Backup de versão mais nova: ") + archiveVersion_);
     for (const QString& table : tables_) {
         if (QFileInfo::exists(WorkFile(folder, TableFileName(table))))

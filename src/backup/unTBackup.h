@@ -13,6 +13,7 @@ class TBackup : public TNegocio {
 public:
     // The version this program restores without revalidation.
     static constexpr const char* kSystemVersion = "3.3.15";
+    static constexpr int kSystemVersionNumber = 3315;
     // The version from which archives carry the payroll-loan contracts and
     // the bond flags that go with them.
     static constexpr int kLoansVersionNumber = 3315;
