@@ -2,6 +2,8 @@
 
 #include "backup/BackupRun.h"
 #include "movement/UnInconsistencia.h"
+#include "shell/ErrorLog.h"
+#include "shell/Exceptions.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
@@ -72,6 +74,15 @@ void Lay(QDialog* window, const QString& text, QLabel*& status, QPushButton*& av
     QObject::connect(cancelar, &QPushButton::clicked, window, &QDialog::reject);
 }
 
+// The message of a failed run; why it failed goes to "LogErro.log" for
+// whoever supports the user.
+void ShowFailure(const backup::TRunResult& result)
+{
+    if (!result.detail.isEmpty())
+        AppendErrorLog(Exception(result.detail));
+    ShowMessageCode(kPrefix + result.messageCode, DialogKind::Error);
+}
+
 // The folder "Backup" of the program folder, made when missing; "0137"
 // when it cannot be.
 bool MakeBackupFolder()
@@ -118,7 +129,7 @@ void TfrmBackup::Avancar()
         result = backup::WriteBackup(target, [this](const QString& s) { ShowStatus(s); });
     }
     if (!result.done) {
-        ShowMessageCode(kPrefix + result.messageCode, DialogKind::Error);
+        ShowFailure(result);
         return;
     }
     written_ = true;
@@ -160,7 +171,7 @@ void TfrmRestaurarBackup::Avancar()
         result = backup::RestoreBackup(archive, olderFormat_, [this](const QString& s) { ShowStatus(s); });
     }
     if (!result.done) {
-        ShowMessageCode(kPrefix + result.messageCode, DialogKind::Error);
+        ShowFailure(result);
         return;
     }
     restored_ = true;

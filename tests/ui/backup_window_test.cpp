@@ -84,7 +84,25 @@ TEST_F(BackupWindows, TheRestoreWindowReplacesTheRegisterAndSaysSo)
     ui_.AnswerOpen(archive);
     ui_test::ModalWatcher watcher(QStringLiteral("frmRestaurarBackup"),
                                   PictureAndGo(QStringLiteral("restore_window.png")));
+    // While it works the window tells what it is doing, its buttons off.
+    QStringList statuses;
+    bool buttonsOff = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* status = modal ? modal->findChild<QLabel*>(QStringLiteral("lblStatus")) : nullptr;
+        if (!status || status->text().isEmpty() || statuses.contains(status->text()))
+            return;
+        statuses << status->text();
+        buttonsOff = buttonsOff && !modal->findChild<QPushButton*>(QStringLiteral("btnAvancar"))->isEnabled();
+        if (status->text() == QStringLiteral("Aguarde restauração do Backup!"))
+            modal->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/restore_window_working.png"));
+    });
+    watch.start(1);
     EXPECT_TRUE(RestoreBackup(nullptr, false));
+    EXPECT_TRUE(statuses.contains(QStringLiteral("Aguarde restauração do Backup!")))
+        << statuses.join(", ").toStdString();
+    EXPECT_TRUE(buttonsOff);
     ASSERT_EQ(ui_.OpenDialogs().size(), 1);
     EXPECT_EQ(ui_.OpenDialogs().front().caption, QStringLiteral("Escolha o Arquivo de Backup"));
     EXPECT_EQ(Codes(), QStringList{QStringLiteral("990255")});
@@ -110,6 +128,9 @@ TEST_F(BackupWindows, ARefusedArchiveIsAnErrorAndTheWindowStaysForAnotherChoice)
     EXPECT_EQ(Codes(), QStringList{QStringLiteral("990104")});
     EXPECT_EQ(ui_.Messages().front().kind, DialogKind::Error);
     EXPECT_EQ(Picture(*db_), before);
+    // Why it was refused is in the error log.
+    EXPECT_TRUE(home_.ReadText(QStringLiteral("LogErro.log")).contains(QStringLiteral("ZIP")))
+        << home_.ReadText(QStringLiteral("LogErro.log")).toStdString();
 }
 
 TEST_F(BackupWindows, FindingsOfTheRevalidationAreOfferedForReading)
