@@ -44,13 +44,14 @@ QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy)
     return label;
 }
 
-CodeComboBox* CodeList(QWidget* parent, const char* name, int typedLength)
+CodeComboBox* CodeList(QWidget* parent, const char* name, int typedLength, Rule rule = Rule::Digits)
 {
     auto* combo = new CodeComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     if (typedLength > 0) {
         combo->SetTyping(true);
         combo->SetMaxCodeLength(typedLength);
+        combo->lineEdit()->setValidator(new TextRuleValidator(rule, combo));
     }
     return combo;
 }
@@ -101,7 +102,7 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent)
     postalCode_ = new MaskedField(MaskedField::Kind::Cep, address);
     postalCode_->setObjectName(QStringLiteral("edtCEP"));
     MoveOnWhenComplete(postalCode_);
-    state_ = CodeList(address, "cmbUF", 2);
+    state_ = CodeList(address, "cmbUF", 2, Rule::Upper);
     areaCode_ = TextField(address, "edtDDD", Rule::Digits, 4);
     areaCode_->setMaximumWidth(60);
     phone_ = TextField(address, "edtTelefone", Rule::Digits, 8);

@@ -77,6 +77,7 @@ TfrmResponsavel::TfrmResponsavel(QWidget* parent)
     state_->setObjectName(QStringLiteral("cmbUF"));
     state_->SetTyping(true);
     state_->SetMaxCodeLength(2);
+    state_->lineEdit()->setValidator(new TextRuleValidator(Rule::Upper, state_));
     postalCode_ = new MaskedField(MaskedField::Kind::Cep, address);
     postalCode_->setObjectName(QStringLiteral("edtCEP"));
     MoveOnWhenComplete(postalCode_);

@@ -258,6 +258,51 @@ TEST_F(RegisterFrames, EachRefusedCheckShowsItsCodeWithThePrefixAndFocusesItsFie
     }
 }
 
+TEST_F(RegisterFrames, FieldsRefuseWhatTheyCannotHoldAndTabRunsInReadingOrder)
+{
+    Open();
+    Select(QStringLiteral("ESCRITORIO CONTABIL"));
+    Run("actNovaEmpresa");
+    TfrmEmpresas* frame = EmployerFrame();
+    auto typeText = [](QWidget* w, const QString& text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    };
+    auto* name = Child<QLineEdit>(frame, "edtRazaoSocial");
+    name->setFocus();
+    typeText(name, QStringLiteral("padaria ação ✓ € "));
+    EXPECT_EQ(name->text(), QStringLiteral("PADARIA AÇÃO  € ")); // the check mark is refused
+    typeText(name, QString(40, QLatin1Char('x')));
+    EXPECT_EQ(name->text().size(), 40);
+    auto* areaCode = Child<QLineEdit>(frame, "edtDDD");
+    areaCode->setFocus();
+    typeText(areaCode, QStringLiteral("6a-1"));
+    EXPECT_EQ(areaCode->text(), QStringLiteral("61"));
+    auto* activity = Child<CodeComboBox>(frame, "cmbCNAE");
+    activity->setFocus();
+    typeText(activity->lineEdit(), QStringLiteral("62x015019"));
+    EXPECT_EQ(activity->currentText(), QStringLiteral("6201501"));
+    auto* number = Child<MaskedField>(frame, "edtInscricao");
+    number->setFocus();
+    typeText(number, QStringLiteral("12a3"));
+    EXPECT_EQ(number->Value(), QStringLiteral("123"));
+
+    Child<QWidget>(frame, "cmbTipoInscricao")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 14; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << Focused();
+    }
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("edtInscricao"), QStringLiteral("edtRazaoSocial"),
+                           QStringLiteral("edtLogradouro"), QStringLiteral("edtBairro"), QStringLiteral("edtCidade"),
+                           QStringLiteral("edtCEP"), QStringLiteral("cmbUF"), QStringLiteral("edtDDD"),
+                           QStringLiteral("edtTelefone"), QStringLiteral("cmbCNAE"), QStringLiteral("cmbFPAS"),
+                           QStringLiteral("cmbSimples"), QStringLiteral("btnSalvar"), QStringLiteral("btnCancelar")}));
+}
+
 TEST_F(RegisterFrames, TheInscriptionTypedIsPaddedAndChecked)
 {
     Open();
