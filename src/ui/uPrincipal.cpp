@@ -262,15 +262,23 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     handlers_[Index(Command::ImportarFolha)] = [this] { ImportarFolha(); };
     // The register frames' record commands. "&Novo" > "&Empresa" starts at
     // the root only; "Al&terar" and "Excl&uir" go to the frame shown.
-    handlers_[Index(Command::NovaEmpresa)] = [this] {
+    // None of them while a frame edits a record (F8 and F9 stay live).
+    auto editing = [this] {
+        for (const QPointer<TFramePadrao>& frame : frames_)
+            if (frame && !frame->Browsing())
+                return true;
+        return false;
+    };
+    handlers_[Index(Command::NovaEmpresa)] = [this, editing] {
         auto* frame = qobject_cast<TfrmEmpresas*>(Frame(TTreeFrame::Employer));
-        if (frame == nullptr || selection_.level != tree_level::kRoot || CurrentTab() != TTreeTab::Register)
+        if (frame == nullptr || editing() || selection_.level != tree_level::kRoot ||
+            CurrentTab() != TTreeTab::Register)
             return;
         frame->StartNewEmployer();
         ShowFrame(TTreeFrame::Employer);
     };
-    handlers_[Index(Command::Alterar)] = [this] {
-        if (CurrentTab() != TTreeTab::Register)
+    handlers_[Index(Command::Alterar)] = [this, editing] {
+        if (CurrentTab() != TTreeTab::Register || editing())
             return;
         TFramePadrao* frame = Frame(selection_.frame);
         if (qobject_cast<TfrmResponsavel*>(frame) == nullptr && qobject_cast<TfrmEmpresas*>(frame) == nullptr)
@@ -278,9 +286,10 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         SetFrameMode(frame_mode::kEditing);
         frame->Alterar();
     };
-    handlers_[Index(Command::Excluir)] = [this] {
+    handlers_[Index(Command::Excluir)] = [this, editing] {
         auto* frame = qobject_cast<TfrmEmpresas*>(Frame(selection_.frame));
-        if (frame != nullptr && CurrentTab() == TTreeTab::Register && selection_.level == tree_level::kEmployer)
+        if (frame != nullptr && !editing() && CurrentTab() == TTreeTab::Register &&
+            selection_.level == tree_level::kEmployer)
             frame->DeleteEmployer();
     };
     handlers_[Index(Command::Localizar)] = [this] {

@@ -371,6 +371,10 @@ TEST_F(RegisterFrames, AnEmployerIsChangedAndItsNodeRenamed)
     EXPECT_EQ(Focused(), QStringLiteral("edtRazaoSocial"));
     EXPECT_FALSE(Tree()->isEnabled());
     Type(frame, "edtRazaoSocial", QStringLiteral("BETA COMERCIO E SERVICOS"));
+    // F9 while editing deletes nothing.
+    Run("actExcluir");
+    EXPECT_TRUE(ui_.Messages().isEmpty());
+    EXPECT_EQ(FrameMode(), frame_mode::kEditing);
     ui_.Answer(results::kNo); // declined: still editing, nothing saved
     Child<QPushButton>(frame, "btnSalvar")->click();
     EXPECT_EQ(FrameMode(), frame_mode::kEditing);
