@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 
 namespace backup {
 namespace {
@@ -65,6 +66,20 @@ void Tell(const StatusSink& status, const QString& text)
         status(text);
 }
 
+// The program folder may be open in the program and in zolt-cli at once:
+// one backup or restore at a time uses the working folder. A lock left by a
+// process that died is taken over.
+class WorkFolderLock {
+public:
+    WorkFolderLock() : lock_(QDir(WorkFolder()).filePath(QStringLiteral(".backup.lock"))) {}
+    bool Take() { return lock_.tryLock(2000); }
+
+private:
+    QLockFile lock_;
+};
+
+const QString kBusy = QStringLiteral("Outro backup ou restauração está em andamento nesta pasta do programa.");
+
 bool MakeWorkFolder()
 {
     const QString folder = WorkFolder();
@@ -101,6 +116,12 @@ TRunResult WriteBackup(const QString& target, const StatusSink& status)
         return result;
     }
     const QString folder = WorkFolder();
+    WorkFolderLock lock;
+    if (!lock.Take()) {
+        result.messageCode = QStringLiteral("0107");
+        result.detail = kBusy;
+        return result;
+    }
     TBackup backup;
     WorkFilesCleanup cleanup(backup, folder, status);
     try {
@@ -155,6 +176,12 @@ TRunResult RestoreBackup(const QString& archive, bool olderFormat, const StatusS
         return result;
     }
     const QString folder = WorkFolder();
+    WorkFolderLock lock;
+    if (!lock.Take()) {
+        Tell(status, QString());
+        result.detail = kBusy;
+        return result;
+    }
     TBackup backup(!olderFormat);
     WorkFilesCleanup cleanup(backup, folder, status);
     try {

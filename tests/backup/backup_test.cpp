@@ -10,6 +10,7 @@
 #include "backup/unTBackup.h"
 
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -488,6 +489,30 @@ TEST_F(BackupTest, ABackupThatCannotBeWrittenLeavesTheExistingArchive)
     EXPECT_TRUE(Entry(ReadZip(archive_), QStringLiteral("QDVTBG03_EMPREGADO.txt")).contains("'NOVO'"));
     EXPECT_FALSE(Entry(entries_, QStringLiteral("QDVTBG03_EMPREGADO.txt")).contains("'NOVO'"));
     EXPECT_NE(before.size(), 0);
+}
+
+TEST_F(BackupTest, OneRunAtATimeUsesTheWorkingFolder)
+{
+    // Another process's run holds the working folder: this one refuses
+    // without touching its files or the database.
+    const auto before = Picture(*db_);
+    QLockFile other(WorkDir().filePath(QStringLiteral(".backup.lock")));
+    ASSERT_TRUE(other.tryLock(0));
+    WorkDir().mkpath(QStringLiteral("."));
+    QFile theirs(WorkDir().filePath(QStringLiteral("QDVTBG02_EMPRESA.txt")));
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.close();
+    const backup::TRunResult restore = backup::RestoreBackup(archive_, false);
+    EXPECT_FALSE(restore.done);
+    EXPECT_EQ(restore.messageCode, QStringLiteral("0104"));
+    const backup::TRunResult write = backup::WriteBackup(home_.Path(QStringLiteral("outro.zip")));
+    EXPECT_FALSE(write.done);
+    EXPECT_EQ(write.messageCode, QStringLiteral("0107"));
+    EXPECT_TRUE(theirs.exists());
+    EXPECT_EQ(Picture(*db_), before);
+    other.unlock();
+    theirs.remove();
+    EXPECT_TRUE(backup::RestoreBackup(archive_, false).done);
 }
 
 TEST(BackupFormat, RowsParseBackAsTheyWereWritten)
