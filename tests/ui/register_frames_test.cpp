@@ -478,3 +478,26 @@ TEST_F(RegisterFrames, TheResponsiblePartyIsChangedWithItsChecks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegisterFrames, TypingARegisteredInscriptionInTheResponsibleFrameBringsItsDataAndCancelKeepsTheParty)
+{
+    Open();
+    Select(QStringLiteral("ESCRITORIO CONTABIL"));
+    TfrmResponsavel* frame = ResponsibleFrame();
+    Child<QPushButton>(frame, "btnAlterar")->click();
+    EXPECT_EQ(FrameMode(), frame_mode::kEditing);
+    Type(frame, "edtInscricao", QStringLiteral("22222222000191"));
+    Child<QLineEdit>(frame, "edtLogradouro")->setFocus();
+    EXPECT_EQ(Child<QLineEdit>(frame, "edtRazaoSocial")->text(), QStringLiteral("BETA COMERCIO"));
+    QTest::keyClick(Child<QLineEdit>(frame, "edtLogradouro"), Qt::Key_Escape);
+    EXPECT_EQ(FrameMode(), frame_mode::kViewing);
+    EXPECT_TRUE(Tree()->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(frame, "edtRazaoSocial")->text(), QStringLiteral("ESCRITORIO CONTABIL"));
+    EXPECT_TRUE(ui_.Messages().isEmpty());
+    EXPECT_EQ(One(QStringLiteral("SELECT NU_INSCRICAO FROM QDVTBG02_EMPRESA WHERE IC_ESTADO_EMPRESA = 'R'")),
+              QStringLiteral("11222333000181"));
+}
+
+} // namespace
