@@ -94,7 +94,7 @@ ArchiveResult WriteArchive(const QString& target, const QStringList& files, cons
 }
 
 ArchiveResult ExtractArchive(const QString& archive, const QString& folder, const QStringList& wanted,
-                             const QString& password, QStringList& extracted, QString& error)
+                             const QString& password, QStringList& extracted, QString& error, qint64 maxBytes)
 {
     extracted.clear();
     if (!QFileInfo(archive).isFile())
@@ -149,7 +149,7 @@ ArchiveResult ExtractArchive(const QString& archive, const QString& folder, cons
             return ArchiveResult::Damaged;
         }
         total += static_cast<qint64>(st.size);
-        if (st.size > static_cast<zip_uint64_t>(kMaxExtractedBytes) || total > kMaxExtractedBytes) {
+        if (st.size > static_cast<zip_uint64_t>(maxBytes) || total > maxBytes) {
             error = QStringLiteral("o conteúdo do arquivo passa do limite");
             return ArchiveResult::TooLarge;
         }
@@ -194,7 +194,8 @@ ArchiveResult ExtractArchive(const QString& archive, const QString& folder, cons
                 return fail(ArchiveResult::Damaged, why);
             }
             written += n;
-            if (written > kMaxExtractedBytes) {
+            // The sizes in the archive's directory may lie.
+            if (written > maxBytes) {
                 zip_fclose(file);
                 return fail(ArchiveResult::TooLarge, QStringLiteral("o conteúdo do arquivo passa do limite"));
             }

@@ -38,7 +38,8 @@ ArchiveResult WriteArchive(const QString& target, const QStringList& files, cons
 // failure the files written so far are deleted. extracted: the names
 // written.
 ArchiveResult ExtractArchive(const QString& archive, const QString& folder, const QStringList& wanted,
-                             const QString& password, QStringList& extracted, QString& error);
+                             const QString& password, QStringList& extracted, QString& error,
+                             qint64 maxBytes = kMaxExtractedBytes);
 
 // Whether an entry name is a plain file name (no folder, no "..", no drive,
 // no absolute path, no control character).

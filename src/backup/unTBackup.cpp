@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <functional>
 
 namespace {
@@ -24,6 +25,22 @@ const QString kStructureChanged = QStringLiteral("Estrutura da tabela alterada."
 
 // A row of a table file longer than this is no row of ours.
 constexpr qint64 kMaxLineBytes = 4 << 20;
+
+// A line with bytes above 127 that reads as UTF-8 throughout was not written
+// by this program: its accented letters in Windows-1252 are single bytes,
+// which never form UTF-8 sequences with the letters around them. Read as
+// Windows-1252 it would store "JOSÃ‰" for "JOSÉ".
+bool IsUtf8Text(const QByteArray& bytes)
+{
+    bool high = false;
+    for (const char c : bytes)
+        high = high || static_cast<unsigned char>(c) >= 0x80;
+    if (!high)
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    return !decoder.hasError();
+}
 
 // The statements of a table file, one at a time: a line each, except that a
 // text still open at the end of a line goes on in the next one (archives of
@@ -50,6 +67,10 @@ bool ForEachStatement(const QString& path, const std::function<bool(const QStrin
         }
         if (bytes.contains('\0')) {
             error = QStringLiteral("linha %1 com caractere nulo").arg(lineNo);
+            return false;
+        }
+        if (IsUtf8Text(bytes)) {
+            error = QStringLiteral("linha %1 gravada em UTF-8; os backups são em Windows-1252").arg(lineNo);
             return false;
         }
         QString line = cp1252::Decode(bytes);

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -397,6 +398,24 @@ TEST_F(FaultyArchives, EachIsRefusedWithItsMessageAndTheDatabaseUntouched)
              return static_cast<FaultyArchives&>(t).Make(e);
          },
          "0104"},
+        {"a table file written in UTF-8",
+         [](BackupTest& t, Entries e) {
+             SetEntry(
+                 e, QStringLiteral("QDVTBG03_EMPREGADO.txt"),
+                 Entry(e, QStringLiteral("QDVTBG03_EMPREGADO.txt")) +
+                     QStringLiteral("INSERT INTO QDVTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO) VALUES (5, 'JOSÉ');\r\n")
+                         .toUtf8());
+             return static_cast<FaultyArchives&>(t).Make(e);
+         },
+         "0104"},
+        {"a table file in UTF-16",
+         [](BackupTest& t, Entries e) {
+             const QString text = QStringLiteral("INSERT INTO QDVTBG03_EMPREGADO (NU_PIS) VALUES (5);\r\n");
+             SetEntry(e, QStringLiteral("QDVTBG03_EMPREGADO.txt"),
+                      QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+             return static_cast<FaultyArchives&>(t).Make(e);
+         },
+         "0104"},
         {"a table column the rows do not name",
          [](BackupTest& t, Entries e) {
              SetEntry(e, QStringLiteral("QDVTBG03_EMPREGADO.txt"),
@@ -463,6 +482,19 @@ TEST_F(FaultyArchives, EachIsRefusedWithItsMessageAndTheDatabaseUntouched)
         EXPECT_EQ(WorkFilesLeft(), QStringList());
         EXPECT_FALSE(QFileInfo::exists(outside));
         EXPECT_FALSE(QFileInfo::exists(home_.Path(QStringLiteral("QDVTBG02_EMPRESA.txt"))));
+        // zolt-cli refuses it the same way: exit 1, the message on standard
+        // error, nothing changed.
+        QProcess cli;
+        QStringList arguments{QStringLiteral("--home"), home_.Path(), QStringLiteral("restore"), path};
+        if (c.older)
+            arguments << QStringLiteral("--old");
+        cli.start(QStringLiteral(ZOLT_CLI), arguments);
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        const QByteArray err = cli.readAllStandardError();
+        EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith("99" + QByteArray(c.code) + " - ")) << err.toStdString();
+        EXPECT_EQ(Picture(*db_), before);
+        EXPECT_EQ(WorkFilesLeft(), QStringList());
     }
     EXPECT_EQ(Value(*db_, QStringLiteral("SELECT GEN_ID(GEN_QDVTBG18_ARQUIVO_ID, 0) FROM RDB$DATABASE")), genBefore);
     // And the sound archive still restores after all of them.
@@ -552,6 +584,27 @@ TEST(BackupFormat, OldRowsAndDayNumbers)
     EXPECT_EQ(backup::CurrentColumnName(QStringLiteral("QDVTBG04_VINCULO_EMPREGATICIO"),
                                         QStringLiteral("DT_INCO_AVISO_PRVO")),
               QStringLiteral("DT_INICIO_AVISO_PRVO"));
+}
+
+TEST(BackupArchiveSize, AnArchiveThatWouldExtractPastTheLimitWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grande.zip"));
+    WriteZip(path, {{QStringLiteral("VERSAO.txt"), "3.3.15\r\n"},
+                    {QStringLiteral("QDVTBG02_EMPRESA.txt"), QByteArray(300000, 'A')}});
+    const QString out = dir.filePath(QStringLiteral("TEMP"));
+    QDir().mkpath(out);
+    QStringList extracted;
+    QString error;
+    EXPECT_EQ(backup::ExtractArchive(path, out, {QStringLiteral("VERSAO.txt"), QStringLiteral("QDVTBG02_EMPRESA.txt")},
+                                     backup::ArchivePassword(), extracted, error, 100000),
+              backup::ArchiveResult::TooLarge);
+    EXPECT_TRUE(extracted.isEmpty());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(backup::ExtractArchive(path, out, {QStringLiteral("VERSAO.txt"), QStringLiteral("QDVTBG02_EMPRESA.txt")},
+                                     backup::ArchivePassword(), extracted, error, 400000),
+              backup::ArchiveResult::Done);
+    EXPECT_EQ(QFileInfo(QDir(out).filePath(QStringLiteral("QDVTBG02_EMPRESA.txt"))).size(), 300000);
 }
 
 TEST(BackupArchiveNames, OnlyPlainFileNamesArePlain)
