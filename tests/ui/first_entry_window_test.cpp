@@ -240,9 +240,9 @@ TEST_F(FirstEntry, FirstStartThroughToAnEmployerInTheMainWindow)
     Choose(frame, "cmbFPAS", QStringLiteral("515"));
     Choose(frame, "cmbSimples", QStringLiteral("1"));
     ui_.Reset();
-    auto* save = Child<QPushButton>(frame, "btnSalvar");
-    EXPECT_EQ(save->text(), QStringLiteral("&Salvar"));
-    save->click();
+    // Alt+S is "&Salvar" (the button clicks itself as it shows being pressed).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ui_.Messages().size() >= 2; }));
     EXPECT_EQ(Codes(), (QStringList{QStringLiteral("100035"), QStringLiteral("100078")}));
     ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("OBRA CENTRO"));
