@@ -501,3 +501,33 @@ TEST_F(RegisterFrames, TypingARegisteredInscriptionInTheResponsibleFrameBringsIt
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RegisterFrames, DeletingTheEmployerThatIsAlsoTheResponsiblePartyKeepsTheParty)
+{
+    db_->Execute(
+        QStringLiteral("UPDATE QDVTBG02_EMPRESA SET IC_ESTADO_EMPRESA = 'A' WHERE NU_INSCRICAO = %1").arg(kOffice));
+    Open();
+    QTreeWidgetItem* root = Tree()->topLevelItem(0);
+    QTreeWidgetItem* employer = nullptr;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (root->child(i)->text(0) == QStringLiteral("ESCRITORIO CONTABIL"))
+            employer = root->child(i);
+    ASSERT_NE(employer, nullptr);
+    Tree()->setCurrentItem(employer);
+    ui_.Answer(results::kYes);
+    Run("actExcluir");
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("100036"), QStringLiteral("100068")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT IC_ESTADO_EMPRESA || COALESCE(NU_INSS, 0) FROM QDVTBG02_EMPRESA WHERE "
+                                 "NU_INSCRICAO = %1")
+                      .arg(kOffice)),
+              QStringLiteral("R0"));
+    ASSERT_TRUE(Arvore().Root().has_value());
+    EXPECT_EQ(Arvore().Root()->kind, QStringLiteral("R"));
+    root = Tree()->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("ESCRITORIO CONTABIL"));
+    EXPECT_EQ(root->childCount(), 3);
+}
+
+} // namespace
