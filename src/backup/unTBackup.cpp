@@ -58,10 +58,18 @@ bool ForEachStatement(const QString& path, const std::function<bool(const QStrin
     int first = 0;
     int lineNo = 0;
     bool openQuote = false;
+    // One buffer for every line: reading into a fresh one of the greatest
+    // size would cost a large allocation per line.
+    std::vector<char> buffer(static_cast<std::size_t>(kMaxLineBytes) + 1);
     while (!file.atEnd()) {
-        QByteArray bytes = file.readLine(kMaxLineBytes + 1);
+        const qint64 got = file.readLine(buffer.data(), static_cast<qint64>(buffer.size()));
         ++lineNo;
-        if (bytes.size() > kMaxLineBytes) {
+        if (got < 0) {
+            error = path + QStringLiteral(": ") + file.errorString();
+            return false;
+        }
+        const QByteArray bytes = QByteArray::fromRawData(buffer.data(), static_cast<qsizetype>(got));
+        if (got >= kMaxLineBytes && !bytes.endsWith('\n')) {
             error = QStringLiteral("linha %1 longa demais").arg(lineNo);
             return false;
         }
@@ -295,6 +303,8 @@ bool TBackup::ReadCurrentTable(const QString& folder, const QString& table, bool
         firstRow = false;
         if (execute)
             Db().Queue(statement);
+        else
+            Keep(table, statement);
         return true;
     };
     if (!ForEachStatement(WorkFile(folder, TableFileName(table)), take, error)) {
@@ -305,9 +315,30 @@ bool TBackup::ReadCurrentTable(const QString& folder, const QString& table, bool
     return true;
 }
 
+void TBackup::StartKeeping()
+{
+    kept_.clear();
+    keptChars_ = 0;
+    keptAll_ = true;
+}
+
+void TBackup::Keep(const QString& table, const QString& statement)
+{
+    if (!keptAll_)
+        return;
+    keptChars_ += statement.size();
+    if (keptChars_ > kKeptChars) {
+        kept_.clear();
+        keptAll_ = false;
+        return;
+    }
+    kept_[table] << statement;
+}
+
 bool TBackup::CheckFiles(const QString& folder)
 {
     checkedFolder_.clear();
+    StartKeeping();
     ClearMessageCode();
     errorText_.clear();
     structureChanged_ = false;
@@ -374,6 +405,7 @@ bool TBackup::Restore(const QString& folder)
     if (checkedFolder_ != folder && !CheckFiles(folder))
         return false;
     checkedFolder_.clear();
+    const bool kept = keptAll_;
     findingsRecorded_ = false;
     const int version = *ArchiveVersionNumber();
     try {
@@ -387,8 +419,12 @@ bool TBackup::Restore(const QString& folder)
                     continue;
                 if (!QFileInfo::exists(WorkFile(folder, TableFileName(table))))
                     continue;
-                if (!ReadCurrentTable(folder, table, true))
+                if (kept) {
+                    for (const QString& statement : std::as_const(kept_[table]))
+                        Db().Queue(statement);
+                } else if (!ReadCurrentTable(folder, table, true)) {
                     return false;
+                }
             }
         }
         // Before the revalidation records its findings: new rows are
@@ -467,6 +503,8 @@ bool TBackup::ReadOldTable(const QString& folder, const QString& table, bool exe
         }
         if (execute)
             Db().Queue(statement);
+        else
+            Keep(table, statement);
         return true;
     };
     if (!ForEachStatement(WorkFile(folder, TableFileName(table)), take, error))
@@ -477,6 +515,7 @@ bool TBackup::ReadOldTable(const QString& folder, const QString& table, bool exe
 bool TBackup::CheckOldFiles(const QString& folder)
 {
     checkedFolder_.clear();
+    StartKeeping();
     ClearMessageCode();
     errorText_.clear();
     BuildTableList(false);
@@ -497,15 +536,21 @@ bool TBackup::RestoreOldFormat(const QString& folder)
     if (checkedFolder_ != folder && !CheckOldFiles(folder))
         return false;
     checkedFolder_.clear();
+    const bool kept = keptAll_;
     try {
         TransactionGuard guard(Db());
         for (qsizetype i = tables_.size() - 1; i >= 0; --i)
             Db().Execute(QStringLiteral("DELETE FROM ") + tables_[i]);
         {
             TStatementBatch batch(Db());
-            for (const QString& table : tables_)
-                if (!ReadOldTable(folder, table, true))
+            for (const QString& table : tables_) {
+                if (kept) {
+                    for (const QString& statement : std::as_const(kept_[table]))
+                        Db().Queue(statement);
+                } else if (!ReadOldTable(folder, table, true)) {
                     return false;
+                }
+            }
         }
         RaiseGenerators();
         guard.Commit();

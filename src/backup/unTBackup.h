@@ -2,6 +2,7 @@
 
 #include "shell/unNegocio.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -86,4 +87,12 @@ private:
     // The folder whose files the last check passed: the restore that
     // follows does not read them twice before it writes.
     QString checkedFolder_;
+    // The statements the check built, kept for the restore that follows
+    // unless they pass kKeptChars (then the restore reads the files again).
+    static constexpr qsizetype kKeptChars = qsizetype(64) << 20;
+    QHash<QString, QStringList> kept_;
+    qsizetype keptChars_ = 0;
+    bool keptAll_ = false;
+    void Keep(const QString& table, const QString& statement);
+    void StartKeeping();
 };
