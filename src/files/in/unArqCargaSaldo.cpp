@@ -116,7 +116,7 @@ void TContaSaldoPendente::CopyTo(TContaSaldoTrabalhador& a) const
 
 // ================================================================== object
 
-TArqCargaSaldo::TArqCargaSaldo() : TArquivo(origin::kBalanceFile)
+TArqCargaSaldo::TArqCargaSaldo() : TArquivoEntrada(origin::kBalanceFile)
 {
     TArqCargaSaldo::Initialize();
 }
@@ -130,7 +130,7 @@ void TArqCargaSaldo::Initialize()
     lines.clear();
     count = 0;
     records_.clear();
-    findings_ = 0;
+    ResetFindings();
     lineValid_ = true;
     clean_ = true;
     cancelled_ = false;
@@ -187,13 +187,9 @@ void TArqCargaSaldo::Find(int message, const QString& content, int index, bool f
         e.recordType == QLatin1String("1") || e.recordType == QLatin1String("2") || e.recordType == QLatin1String("8");
     const bool worker = e.recordType == QLatin1String("2");
     const QString recordType = field && index >= 0 ? QStringLiteral("0") + TypeOf(lines.value(index)) : QString();
-    ++findings_;
     lineValid_ = false;
     clean_ = false;
-    RecordFinding(content, recordType, worker ? e.workerName : QString(), worker ? e.admission : QString(),
-                  worker ? e.category : QString(), worker ? e.pis : QString(), employer ? e.name : QString(),
-                  employer ? e.inscription : QString(), employer ? e.inscriptionType : QString(), header.name,
-                  header.inscription, header.inscriptionType, message, index + 1);
+    FindIdentified(message, content, recordType, index + 1, header, e, employer, worker);
 }
 
 bool TArqCargaSaldo::Number(const TRecord& r, const char* field, const QString& label, int index)
@@ -213,23 +209,6 @@ void TArqCargaSaldo::Filler(const TRecord& r, const char* field, int message, in
 void TArqCargaSaldo::Sequence(const TRecord& r, int index)
 {
     Number(r, "sequence", QStringLiteral("Número Sequêncial: "), index);
-}
-
-bool TArqCargaSaldo::CancelRequested() const
-{
-    return progress_ && progress_->Cancelled();
-}
-
-void TArqCargaSaldo::Advance() const
-{
-    if (progress_)
-        progress_->Advance();
-}
-
-void TArqCargaSaldo::SetStep(int step) const
-{
-    if (progress_)
-        progress_->SetStep(step);
 }
 
 // ================================================================== reading
@@ -369,7 +348,7 @@ bool TArqCargaSaldo::StructurePass()
 
 bool TArqCargaSaldo::TotalsPass()
 {
-    const int before = findings_;
+    const int before = FindingCount();
     for (int i = 0; i < count; ++i) {
         if (CancelRequested())
             return false;
@@ -412,7 +391,7 @@ bool TArqCargaSaldo::TotalsPass()
         }
         Advance();
     }
-    return findings_ == before;
+    return FindingCount() == before;
 }
 
 // ================================================================== records
@@ -474,8 +453,8 @@ bool TArqCargaSaldo::Load(const QString& file, TDateTime loadDateTime)
         if (ReadFile()) {
             SetStep(progress_step::InProgress(1));
             records_.assign(lines.size(), TRegRegistro{});
-            if (progress_)
-                progress_->SetMaximum(4 * count);
+            if (Progress())
+                Progress()->SetMaximum(4 * count);
             SetStep(progress_step::Done(1));
             // The accounts are found in the register tree: the command line
             // has none built yet.
@@ -486,14 +465,14 @@ bool TArqCargaSaldo::Load(const QString& file, TDateTime loadDateTime)
             else if (CancelRequested())
                 cancelled_ = true;
             if (changesRecorded_) {
-                if (progress_) {
-                    progress_->SetMaximum(Arvore().EntryCount());
-                    progress_->SetPosition(0);
+                if (Progress()) {
+                    Progress()->SetMaximum(Arvore().EntryCount());
+                    Progress()->SetPosition(0);
                 }
                 SetStep(progress_step::InProgress(4));
                 Arvore().Build([this](int position, int) {
-                    if (progress_)
-                        progress_->SetPosition(position);
+                    if (Progress())
+                        Progress()->SetPosition(position);
                 });
                 // An employer without accounts has its situation only in
                 // the tree.
@@ -527,7 +506,7 @@ TOperationOutcome TArqCargaSaldo::Execute(IProgressSink& progress)
     const QString file = fileName;
     outcome.success = Load(file, TDateTime::Now());
     outcome.resultCode = outcome.success ? QString() : LastResult();
-    outcome.findings = findings_;
+    outcome.findings = FindingCount();
     outcome.cancelled = cancelled_;
     outcome.confirmed = confirmationNeeded_;
     SetProgress(nullptr);

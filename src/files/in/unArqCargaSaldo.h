@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/RecordCodec.h"
+#include "files/in/IncomingFile.h"
 #include "files/in/RegRegistro.h"
-#include "files/out/UnArquivo.h"
 #include "register/BondKey.h"
 #include "shell/LongOperation.h"
 #include "shell/TDateTime.h"
@@ -55,7 +55,7 @@ struct TContaSaldoPendente {
 // holds another name. Accounts of bonds in a movement are only listed for
 // the user's confirmation. The request's registry row is marked valid ("S")
 // when accounts were stored, "N" otherwise.
-class TArqCargaSaldo : public TArquivo {
+class TArqCargaSaldo : public TArquivoEntrada {
 public:
     static constexpr int kLineWidth = 160;
 
@@ -74,11 +74,9 @@ public:
     // The load as a long operation, for the progress window and zolt-cli,
     // at the current date and time.
     TOperationOutcome Execute(IProgressSink& progress);
-    void SetProgress(IProgressSink* progress) { progress_ = progress; }
 
     // After a load.
     const TArrRegRegistro& Records() const { return records_; }
-    int FindingCount() const { return findings_; }
     bool Cancelled() const { return cancelled_; }
     bool ChangesRecorded() const { return changesRecorded_; }
     bool ConfirmationNeeded() const { return confirmationNeeded_; }
@@ -121,14 +119,9 @@ private:
     void Filler(const record::TRecord& r, const char* field, int message, int index);
     void Sequence(const record::TRecord& r, int index);
 
-    bool CancelRequested() const;
-    void Advance() const;
-    void SetStep(int step) const;
     void MarkRegistry();
 
-    IProgressSink* progress_ = nullptr;
     TArrRegRegistro records_;
-    int findings_ = 0;
     bool lineValid_ = true;
     bool clean_ = true;
     bool cancelled_ = false;

@@ -94,13 +94,13 @@ constexpr record::TField kWorkerFields[] = {
     {"terminationRemuneration", 224, 15, Kind::Cents},
     {"noticeValue", 239, 15, Kind::Cents},
     {"pensionIndicator", 254, 1, Kind::Text},
-    {"pensionPercentage", 255, 5, Kind::Cents},  // two implied decimals: 03000 is 30.00 %
+    {"pensionPercentage", 255, 5, Kind::Cents}, // two implied decimals: 03000 is 30.00 %
     {"pensionValue", 260, 15, Kind::Cents},
     {"cpf", 275, 11, Kind::Digits},
     {"bank", 286, 3, Kind::Digits},
     {"agency", 289, 4, Kind::Digits},
     {"account", 293, 13, Kind::Digits},
-    {"balance", 306, 15, Kind::Cents},  // informed by the employer
+    {"balance", 306, 15, Kind::Cents}, // informed by the employer
     {"filler", 321, 39, Kind::Constant, " "},
     {"end", 360, 1, Kind::Constant, "*"},
 };
@@ -117,30 +117,42 @@ constexpr record::TField kComplementFields[] = {
     {"pis", 33, 11, Kind::Digits},
     {"admission", 44, 8, Kind::DateDmy},
     {"category", 52, 2, Kind::Digits},
-    {"competence1", 54, 6, Kind::Digits},   {"value1", 60, 15, Kind::Cents},
-    {"competence2", 75, 6, Kind::Digits},   {"value2", 81, 15, Kind::Cents},
-    {"competence3", 96, 6, Kind::Digits},   {"value3", 102, 15, Kind::Cents},
-    {"competence4", 117, 6, Kind::Digits},  {"value4", 123, 15, Kind::Cents},
-    {"competence5", 138, 6, Kind::Digits},  {"value5", 144, 15, Kind::Cents},
-    {"competence6", 159, 6, Kind::Digits},  {"value6", 165, 15, Kind::Cents},
-    {"competence7", 180, 6, Kind::Digits},  {"value7", 186, 15, Kind::Cents},
-    {"competence8", 201, 6, Kind::Digits},  {"value8", 207, 15, Kind::Cents},
-    {"competence9", 222, 6, Kind::Digits},  {"value9", 228, 15, Kind::Cents},
-    {"competence10", 243, 6, Kind::Digits}, {"value10", 249, 15, Kind::Cents},
-    {"competence11", 264, 6, Kind::Digits}, {"value11", 270, 15, Kind::Cents},
-    {"competence12", 285, 6, Kind::Digits}, {"value12", 291, 15, Kind::Cents},
-    {"competence13", 306, 6, Kind::Digits}, {"value13", 312, 15, Kind::Cents},
-    {"competence14", 327, 6, Kind::Digits}, {"value14", 333, 15, Kind::Cents},
+    {"competence1", 54, 6, Kind::Digits},
+    {"value1", 60, 15, Kind::Cents},
+    {"competence2", 75, 6, Kind::Digits},
+    {"value2", 81, 15, Kind::Cents},
+    {"competence3", 96, 6, Kind::Digits},
+    {"value3", 102, 15, Kind::Cents},
+    {"competence4", 117, 6, Kind::Digits},
+    {"value4", 123, 15, Kind::Cents},
+    {"competence5", 138, 6, Kind::Digits},
+    {"value5", 144, 15, Kind::Cents},
+    {"competence6", 159, 6, Kind::Digits},
+    {"value6", 165, 15, Kind::Cents},
+    {"competence7", 180, 6, Kind::Digits},
+    {"value7", 186, 15, Kind::Cents},
+    {"competence8", 201, 6, Kind::Digits},
+    {"value8", 207, 15, Kind::Cents},
+    {"competence9", 222, 6, Kind::Digits},
+    {"value9", 228, 15, Kind::Cents},
+    {"competence10", 243, 6, Kind::Digits},
+    {"value10", 249, 15, Kind::Cents},
+    {"competence11", 264, 6, Kind::Digits},
+    {"value11", 270, 15, Kind::Cents},
+    {"competence12", 285, 6, Kind::Digits},
+    {"value12", 291, 15, Kind::Cents},
+    {"competence13", 306, 6, Kind::Digits},
+    {"value13", 312, 15, Kind::Cents},
+    {"competence14", 327, 6, Kind::Digits},
+    {"value14", 333, 15, Kind::Cents},
     {"filler", 348, 12, Kind::Constant, " "},
     {"end", 360, 1, Kind::Constant, "*"},
 };
 
 // 90 trailer.
 constexpr record::TField kTrailerFields[] = {
-    {"recordType", 1, 2, Kind::Text},
-    {"nines", 3, 51, Kind::Constant, "9"},
-    {"filler1", 54, 255, Kind::Constant, " "},
-    {"filler2", 309, 51, Kind::Constant, " "},
+    {"recordType", 1, 2, Kind::Text},          {"nines", 3, 51, Kind::Constant, "9"},
+    {"filler1", 54, 255, Kind::Constant, " "}, {"filler2", 309, 51, Kind::Constant, " "},
     {"end", 360, 1, Kind::Constant, "*"},
 };
 
@@ -165,11 +177,11 @@ bool EndsWithMark(const QString& line)
     return line.size() >= TArqFolha::kLineWidth && line.at(TArqFolha::kLineWidth - 1) == QLatin1Char('*');
 }
 
-}  // namespace
+} // namespace
 
 // ================================================================== object
 
-TArqFolha::TArqFolha() : TArquivo(origin::kPayroll)
+TArqFolha::TArqFolha() : TArquivoEntrada(origin::kPayroll)
 {
     TArqFolha::Initialize();
 }
@@ -183,7 +195,7 @@ void TArqFolha::Initialize()
     lines.clear();
     count = 0;
     records_.clear();
-    findings_ = 0;
+    ResetFindings();
     cancelled_ = false;
     counts_ = {};
     previousEmployerNumber_.reset();
@@ -273,11 +285,7 @@ void TArqFolha::Find(int message, const QString& content, int index, const QStri
     const bool worker = IsWorkerType(e.recordType) && IsWorkerType(recordType);
     const bool employer = (e.recordType == QLatin1String("10") || IsWorkerType(e.recordType)) &&
                           (recordType == QLatin1String("10") || IsWorkerType(recordType));
-    ++findings_;
-    RecordFinding(content, recordType, worker ? e.workerName : QString(), worker ? e.admission : QString(),
-                  worker ? e.category : QString(), worker ? e.pis : QString(), employer ? e.name : QString(),
-                  employer ? e.inscription : QString(), employer ? e.inscriptionType : QString(), header.name,
-                  header.inscription, header.inscriptionType, message, index + 1);
+    FindIdentified(message, content, recordType, index + 1, header, e, employer, worker);
 }
 
 void TArqFolha::FindOnLine(int message, const QString& content, int index)
@@ -285,43 +293,17 @@ void TArqFolha::FindOnLine(int message, const QString& content, int index)
     Find(message, content, index, RecordTypeOf(lines.value(index)));
 }
 
-bool TArqFolha::CancelRequested() const
-{
-    return progress_ && progress_->Cancelled();
-}
-
 bool TArqFolha::Cancelled() const
 {
     return cancelled_ || CancelRequested();
 }
 
-void TArqFolha::Advance() const
-{
-    if (progress_)
-        progress_->Advance();
-}
-
-void TArqFolha::SetStep(int step) const
-{
-    if (progress_)
-        progress_->SetStep(step);
-}
-
 bool TArqFolha::RunPass(bool (TArqFolha::*pass)())
 {
-    const int before = findings_;
-    try {
-        const bool completed = (this->*pass)();
-        if (!completed && CancelRequested())
-            cancelled_ = true;
-        return completed && findings_ == before;
-    } catch (const ENegocio&) {
-        // A message the catalogue lacks: the finding could not be recorded,
-        // so the file cannot be judged; the import stops here.
-        if (LastResult() == QLatin1String("0396"))
-            return false;
-        throw;
-    }
+    const bool clean = TArquivoEntrada::RunPass([this, pass] { return (this->*pass)(); });
+    if (StoppedByCancel())
+        cancelled_ = true;
+    return clean;
 }
 
 bool TArqFolha::StructurePass()
@@ -345,7 +327,7 @@ namespace {
 // Where the header and worker records of this file carry what the line
 // elements keep.
 constexpr TRegistroPositions kPositions{55, 70, 139, 163};
-}  // namespace
+} // namespace
 
 void TArqFolha::FillRecordElement(int index, const QString& lastCompanyName, const TRegRegistro* lastWorker)
 {
@@ -366,8 +348,8 @@ bool TArqFolha::Structure()
     const auto type = [this](int i) { return RecordTypeOf(lines[i]); };
     if (n >= 1 && type(0) == QLatin1String("00"))
         FillRecordElement(0, QString(), nullptr);
-    if (n < 4 || type(0) != QLatin1String("00") || type(1) != QLatin1String("10") ||
-        type(2) != QLatin1String("40") || type(n - 1) != QLatin1String("90")) {
+    if (n < 4 || type(0) != QLatin1String("00") || type(1) != QLatin1String("10") || type(2) != QLatin1String("40") ||
+        type(n - 1) != QLatin1String("90")) {
         Find(385, QString(), -1, QString());
         return false;
     }
@@ -397,9 +379,9 @@ bool TArqFolha::Structure()
         }
         if (i + 1 < n) {
             const QString& next = records_[static_cast<std::size_t>(i + 1)].recordType;
-            const bool wrong = (t == QLatin1String("10") && next != QLatin1String("40")) ||
-                               (IsWorkerType(t) && next != QLatin1String("10") && !IsWorkerType(next) &&
-                                next != QLatin1String("90"));
+            const bool wrong =
+                (t == QLatin1String("10") && next != QLatin1String("40")) ||
+                (IsWorkerType(t) && next != QLatin1String("10") && !IsWorkerType(next) && next != QLatin1String("90"));
             if (wrong) {
                 Find(135, QString(), i + 1, QString());
                 return false;
@@ -462,8 +444,8 @@ bool TArqFolha::Import()
             throw;
     }
     if (imported) {
-        if (progress_)
-            progress_->SetMaximum(5 * static_cast<int>(lines.size()) + Arvore().EntryCount());
+        if (Progress())
+            Progress()->SetMaximum(5 * static_cast<int>(lines.size()) + Arvore().EntryCount());
         TCalculationScope cache;
         imported = CheckPasses() && DatabasePass();
     }
@@ -473,8 +455,8 @@ bool TArqFolha::Import()
     SetStep(progress_step::InProgress(4));
     const int offset = 5 * static_cast<int>(lines.size());
     Arvore().Build([this, offset](int position, int) {
-        if (progress_)
-            progress_->SetPosition(offset + position);
+        if (Progress())
+            Progress()->SetPosition(offset + position);
     });
     SetStep(progress_step::Done(4));
     return true;
@@ -486,7 +468,7 @@ TOperationOutcome TArqFolha::Execute(IProgressSink& progress)
     TOperationOutcome outcome;
     outcome.success = Import();
     outcome.resultCode = LastResult();
-    outcome.findings = findings_;
+    outcome.findings = FindingCount();
     outcome.cancelled = cancelled_;
     SetProgress(nullptr);
     return outcome;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/RecordCodec.h"
+#include "files/in/IncomingFile.h"
 #include "files/in/RegRegistro.h"
-#include "files/out/UnArquivo.h"
 #include "register/unVinculo.h"
 #include "shell/LongOperation.h"
 
@@ -22,7 +22,7 @@ class TTrabalhador;
 // record checks) that record every problem as a finding of origin 1, and
 // only when none was recorded writes the file into the register in one
 // transaction, then rebuilds the register tree.
-class TArqFolha : public TArquivo {
+class TArqFolha : public TArquivoEntrada {
 public:
     static constexpr int kLineWidth = 360;
     // Competence and remuneration pairs of a balance complement record.
@@ -68,9 +68,7 @@ public:
     // Import as a long operation, for the progress window and zolt-cli.
     TOperationOutcome Execute(IProgressSink& progress);
 
-    void SetProgress(IProgressSink* progress) { progress_ = progress; }
     const TArrRegRegistro& Records() const { return records_; }
-    int FindingCount() const { return findings_; }
     // The user stopped the run (or asks to, while it runs).
     bool Cancelled() const;
 
@@ -98,9 +96,6 @@ private:
     void FillRecordArray();
     void Find(int message, const QString& content, int index, const QString& recordType);
     void FindOnLine(int message, const QString& content, int index);
-    bool CancelRequested() const;
-    void Advance() const;
-    void SetStep(int step) const;
     bool RunPass(bool (TArqFolha::*pass)());
     bool Structure();
     bool Identifiers();
@@ -122,9 +117,7 @@ private:
     bool SaveWorker(const record::TRecord& r);
     bool SaveComplements(const record::TRecord& r, const QString& type);
 
-    IProgressSink* progress_ = nullptr;
     TArrRegRegistro records_;
-    int findings_ = 0;
     bool cancelled_ = false;
     TCounts counts_;
 

@@ -42,9 +42,9 @@ constexpr record::TField kHeaderFields[] = {
     {"phone", 230, 8, Kind::Digits},
     {"email", 238, 60, Kind::Text, nullptr, true},
     {"collectionDate", 305, 8, Kind::DateDmy},
-    {"validationDate", 333, 8, Kind::DateDmy},  // read, not used
+    {"validationDate", 333, 8, Kind::DateDmy}, // read, not used
     {"fileIdentifier", 341, 30, Kind::Text},
-    {"bankUse", 469, 26, Kind::Text},  // read, not used
+    {"bankUse", 469, 26, Kind::Text}, // read, not used
     {"sequence", 495, 6, Kind::Digits},
 };
 
@@ -68,10 +68,10 @@ constexpr record::TField kEmployerGuideFields[] = {
     {"barcode", 217, 44, Kind::Digits},
     {"bank", 261, 3, Kind::Digits},
     {"agency", 264, 5, Kind::Digits},
-    {"paymentDate", 269, 8, Kind::DateYmd},  // "Data Recolhimento": DT_QUITACAO
+    {"paymentDate", 269, 8, Kind::DateYmd}, // "Data Recolhimento": DT_QUITACAO
     {"processingDate", 277, 8, Kind::DateYmd},
     {"filler", 285, 210, Kind::Constant, " "},
-    {"bankUse", 495, 32, Kind::Text},  // read, not used
+    {"bankUse", 495, 32, Kind::Text}, // read, not used
     {"sequence", 527, 6, Kind::Digits},
 };
 
@@ -88,7 +88,7 @@ constexpr record::TField kWorkerFields[] = {
     {"admission", 44, 8, Kind::DateDmy},
     {"category", 52, 2, Kind::Digits},
     {"name", 54, 70, Kind::Text},
-    {"registrationChange", 124, 1, Kind::Text},  // read, not used
+    {"registrationChange", 124, 1, Kind::Text}, // read, not used
     {"ctps", 125, 7, Kind::Digits},
     {"ctpsSeries", 132, 5, Kind::Digits},
     {"optionDate", 137, 8, Kind::DateDmy},
@@ -106,21 +106,21 @@ constexpr record::TField kWorkerFields[] = {
     {"replacement", 194, 1, Kind::Text},
     {"dissidioValue", 195, 15, Kind::Cents},
     {"pensionIndicator", 210, 1, Kind::Text},
-    {"pensionPercentage", 211, 5, Kind::Cents},  // two implied decimals: 03000 is 30.00 %
+    {"pensionPercentage", 211, 5, Kind::Cents}, // two implied decimals: 03000 is 30.00 %
     {"pensionValue", 216, 15, Kind::Cents},
     {"cpf", 231, 11, Kind::Digits},
     {"bank", 242, 3, Kind::Digits},
     {"agency", 245, 4, Kind::Digits},
     {"account", 249, 13, Kind::Digits},
-    {"previousDue", 262, 8, Kind::DateDmy},  // collection date of the month before termination
+    {"previousDue", 262, 8, Kind::DateDmy}, // collection date of the month before termination
     {"previousRemuneration", 270, 15, Kind::Cents},
-    {"terminationDue", 285, 8, Kind::Text},  // read, not used
+    {"terminationDue", 285, 8, Kind::Text}, // read, not used
     {"terminationRemuneration", 293, 15, Kind::Cents},
-    {"noticeDue", 308, 8, Kind::DateDmy},  // due date of the indemnified notice
+    {"noticeDue", 308, 8, Kind::DateDmy}, // due date of the indemnified notice
     {"noticeValue", 316, 15, Kind::Cents},
-    {"fineDue", 331, 8, Kind::Text},  // read, not used
-    {"balance", 339, 15, Kind::Cents},  // termination balance: the base the guide's fine was computed on
-    {"loanAndContact", 354, 111, Kind::Text},  // read, not used
+    {"fineDue", 331, 8, Kind::Text},          // read, not used
+    {"balance", 339, 15, Kind::Cents},        // termination balance: the base the guide's fine was computed on
+    {"loanAndContact", 354, 111, Kind::Text}, // read, not used
     {"filler", 465, 30, Kind::Constant, " "},
     {"sequence", 495, 6, Kind::Digits},
 };
@@ -173,27 +173,48 @@ constexpr record::TField kComplementFields[] = {
     {"pis", 33, 11, Kind::Digits},
     {"admission", 44, 8, Kind::DateDmy},
     {"category", 52, 2, Kind::Digits},
-    {"competence1", 54, 6, Kind::Digits},   {"value1", 60, 15, Kind::Cents},
-    {"competence2", 75, 6, Kind::Digits},   {"value2", 81, 15, Kind::Cents},
-    {"competence3", 96, 6, Kind::Digits},   {"value3", 102, 15, Kind::Cents},
-    {"competence4", 117, 6, Kind::Digits},  {"value4", 123, 15, Kind::Cents},
-    {"competence5", 138, 6, Kind::Digits},  {"value5", 144, 15, Kind::Cents},
-    {"competence6", 159, 6, Kind::Digits},  {"value6", 165, 15, Kind::Cents},
-    {"competence7", 180, 6, Kind::Digits},  {"value7", 186, 15, Kind::Cents},
-    {"competence8", 201, 6, Kind::Digits},  {"value8", 207, 15, Kind::Cents},
-    {"competence9", 222, 6, Kind::Digits},  {"value9", 228, 15, Kind::Cents},
-    {"competence10", 243, 6, Kind::Digits}, {"value10", 249, 15, Kind::Cents},
-    {"competence11", 264, 6, Kind::Digits}, {"value11", 270, 15, Kind::Cents},
-    {"competence12", 285, 6, Kind::Digits}, {"value12", 291, 15, Kind::Cents},
-    {"competence13", 306, 6, Kind::Digits}, {"value13", 312, 15, Kind::Cents},
-    {"competence14", 327, 6, Kind::Digits}, {"value14", 333, 15, Kind::Cents},
-    {"competence15", 348, 6, Kind::Digits}, {"value15", 354, 15, Kind::Cents},
-    {"competence16", 369, 6, Kind::Digits}, {"value16", 375, 15, Kind::Cents},
-    {"competence17", 390, 6, Kind::Digits}, {"value17", 396, 15, Kind::Cents},
-    {"competence18", 411, 6, Kind::Digits}, {"value18", 417, 15, Kind::Cents},
-    {"competence19", 432, 6, Kind::Digits}, {"value19", 438, 15, Kind::Cents},
-    {"competence20", 453, 6, Kind::Digits}, {"value20", 459, 15, Kind::Cents},
-    {"competence21", 474, 6, Kind::Digits}, {"value21", 480, 15, Kind::Cents},
+    {"competence1", 54, 6, Kind::Digits},
+    {"value1", 60, 15, Kind::Cents},
+    {"competence2", 75, 6, Kind::Digits},
+    {"value2", 81, 15, Kind::Cents},
+    {"competence3", 96, 6, Kind::Digits},
+    {"value3", 102, 15, Kind::Cents},
+    {"competence4", 117, 6, Kind::Digits},
+    {"value4", 123, 15, Kind::Cents},
+    {"competence5", 138, 6, Kind::Digits},
+    {"value5", 144, 15, Kind::Cents},
+    {"competence6", 159, 6, Kind::Digits},
+    {"value6", 165, 15, Kind::Cents},
+    {"competence7", 180, 6, Kind::Digits},
+    {"value7", 186, 15, Kind::Cents},
+    {"competence8", 201, 6, Kind::Digits},
+    {"value8", 207, 15, Kind::Cents},
+    {"competence9", 222, 6, Kind::Digits},
+    {"value9", 228, 15, Kind::Cents},
+    {"competence10", 243, 6, Kind::Digits},
+    {"value10", 249, 15, Kind::Cents},
+    {"competence11", 264, 6, Kind::Digits},
+    {"value11", 270, 15, Kind::Cents},
+    {"competence12", 285, 6, Kind::Digits},
+    {"value12", 291, 15, Kind::Cents},
+    {"competence13", 306, 6, Kind::Digits},
+    {"value13", 312, 15, Kind::Cents},
+    {"competence14", 327, 6, Kind::Digits},
+    {"value14", 333, 15, Kind::Cents},
+    {"competence15", 348, 6, Kind::Digits},
+    {"value15", 354, 15, Kind::Cents},
+    {"competence16", 369, 6, Kind::Digits},
+    {"value16", 375, 15, Kind::Cents},
+    {"competence17", 390, 6, Kind::Digits},
+    {"value17", 396, 15, Kind::Cents},
+    {"competence18", 411, 6, Kind::Digits},
+    {"value18", 417, 15, Kind::Cents},
+    {"competence19", 432, 6, Kind::Digits},
+    {"value19", 438, 15, Kind::Cents},
+    {"competence20", 453, 6, Kind::Digits},
+    {"value20", 459, 15, Kind::Cents},
+    {"competence21", 474, 6, Kind::Digits},
+    {"value21", 480, 15, Kind::Cents},
     {"sequence", 495, 6, Kind::Digits},
 };
 
@@ -307,7 +328,7 @@ QString EmptyWhenZero(const TRecord& r, const char* field)
     return r.Raw(F(field));
 }
 
-}  // namespace
+} // namespace
 
 // ================================================================== object
 
@@ -328,7 +349,7 @@ void TArqGuia::TTotals::Add(const TTotals& o)
     balance += o.balance;
 }
 
-TArqGuia::TArqGuia(int guideType) : TArquivo(guideType), guideType_(guideType)
+TArqGuia::TArqGuia(int guideType) : TArquivoEntrada(guideType), guideType_(guideType)
 {
     // Without a type the findings would have no origin to be cleared by.
     if (guideType <= 0)
@@ -346,7 +367,7 @@ void TArqGuia::Initialize()
     count = 0;
     records_.clear();
     fileIdentifier_.clear();
-    findings_ = 0;
+    ResetFindings();
     previousEmployerNumber_.reset();
     previousEmployerType_.clear();
     previousEmployerInscription_.clear();
@@ -530,14 +551,9 @@ void TArqGuia::Find(int message, const QString& content, int index, const QStrin
         !records_.empty() && records_.front().recordType == QLatin1String("00") ? records_.front() : none;
     const bool known = index >= 0 && static_cast<std::size_t>(index) < records_.size();
     const TRegRegistro& e = known ? records_[static_cast<std::size_t>(index)] : none;
-    const bool employer = e.recordType == QLatin1String("10") || e.recordType == QLatin1String("80") ||
-                          IsWorkerType(e.recordType);
-    const bool worker = IsWorkerType(e.recordType);
-    ++findings_;
-    RecordFinding(content, recordType, worker ? e.workerName : QString(), worker ? e.admission : QString(),
-                  worker ? e.category : QString(), worker ? e.pis : QString(), employer ? e.name : QString(),
-                  employer ? e.inscription : QString(), employer ? e.inscriptionType : QString(), header.name,
-                  header.inscription, header.inscriptionType, message, index + 1);
+    const bool employer =
+        e.recordType == QLatin1String("10") || e.recordType == QLatin1String("80") || IsWorkerType(e.recordType);
+    FindIdentified(message, content, recordType, index + 1, header, e, employer, IsWorkerType(e.recordType));
 }
 
 void TArqGuia::FindOnRecord(int message, const QString& content, int index)
@@ -545,45 +561,19 @@ void TArqGuia::FindOnRecord(int message, const QString& content, int index)
     Find(message, content, index, RecordTypeOf(lines.value(index)));
 }
 
-bool TArqGuia::Cancelled() const
-{
-    return progress_ && progress_->Cancelled();
-}
-
-void TArqGuia::Advance() const
-{
-    if (progress_)
-        progress_->Advance();
-}
-
-bool TArqGuia::RunPass(bool (TArqGuia::*pass)())
-{
-    const int before = findings_;
-    try {
-        const bool completed = (this->*pass)();
-        return completed && findings_ == before;
-    } catch (const ENegocio&) {
-        // A message the catalogue lacks: the finding could not be recorded,
-        // so the file cannot be judged; the process stops here.
-        if (LastResult() == QLatin1String("0396"))
-            return false;
-        throw;
-    }
-}
-
 bool TArqGuia::StructurePass()
 {
-    return RunPass(&TArqGuia::Structure);
+    return RunPass([this] { return Structure(); });
 }
 
 bool TArqGuia::IdentifierPass()
 {
-    return RunPass(&TArqGuia::Identifiers);
+    return RunPass([this] { return Identifiers(); });
 }
 
 bool TArqGuia::RecordCheckPass()
 {
-    return RunPass(&TArqGuia::RecordChecks);
+    return RunPass([this] { return RecordChecks(); });
 }
 
 // ================================================================== structure
@@ -592,7 +582,7 @@ namespace {
 // Where the header and worker records of this file carry what the line
 // elements keep.
 constexpr TRegistroPositions kPositions{61, 76, 145, 161};
-}  // namespace
+} // namespace
 
 void TArqGuia::FillRecordElement(int index, const QString& lastCompanyName, const TRegRegistro* lastWorker)
 {
@@ -612,13 +602,13 @@ bool TArqGuia::Structure()
     const auto type = [this](int i) { return RecordTypeOf(lines[i]); };
     if (n >= 1 && type(0) == QLatin1String("00"))
         FillRecordElement(0, QString(), nullptr);
-    if (n < 4 || type(0) != QLatin1String("00") || type(1) != QLatin1String("10") ||
-        type(2) != QLatin1String("40") || type(n - 1) != QLatin1String("90")) {
+    if (n < 4 || type(0) != QLatin1String("00") || type(1) != QLatin1String("10") || type(2) != QLatin1String("40") ||
+        type(n - 1) != QLatin1String("90")) {
         Find(385, QString(), -1, QString());
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         if (!IsAccepted(type(i))) {
             Find(113, type(i), i, QString());
@@ -631,7 +621,7 @@ bool TArqGuia::Structure()
     // them all; only a trailer before the end stops it.
     int headers = 0;
     for (int i = 0; i < n; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         const QString t = records_[static_cast<std::size_t>(i)].recordType;
         if (t == QLatin1String("00") && ++headers > 1)
@@ -658,7 +648,7 @@ bool TArqGuia::Identifiers()
     establishment.SetLoadRelated(false);
     TTrabalhador worker;
     for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         Advance();
         const TRegRegistro& e = records_[static_cast<std::size_t>(i)];
@@ -670,4 +660,3 @@ bool TArqGuia::Identifiers()
     }
     return true;
 }
-

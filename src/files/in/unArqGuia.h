@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/RecordCodec.h"
+#include "files/in/IncomingFile.h"
 #include "files/in/RegRegistro.h"
-#include "files/out/UnArquivo.h"
 #include "register/unVinculo.h"
 
 #include <QSet>
@@ -27,7 +27,7 @@ class TResponsavel;
 // file's origin. It stores nothing: the guide return import stores what it
 // fills, and the termination file writer turns its own lines into guides
 // with the same parse and fill.
-class TArqGuia : public TArquivo {
+class TArqGuia : public TArquivoEntrada {
 public:
     // Lines are this long once their trailing blanks are removed: most
     // records end at 500, the employer guide at 533 (the termination file's
@@ -68,10 +68,10 @@ public:
 
     // Fill the working objects from parsed records. A date that is not a date
     // fills as no date.
-    void FillResponsible(const record::TRecord& header);   // 00
-    void FillEmployerGuide(const record::TRecord& guide);  // 10
-    void FillWorker(const record::TRecord& worker);        // 40, into the current employer guide
-    void FillWorkerAmounts(const record::TRecord& amounts);  // 42
+    void FillResponsible(const record::TRecord& header);    // 00
+    void FillEmployerGuide(const record::TRecord& guide);   // 10
+    void FillWorker(const record::TRecord& worker);         // 40, into the current employer guide
+    void FillWorkerAmounts(const record::TRecord& amounts); // 42
 
     // The three passes over the lines; each answers true when it recorded
     // nothing. A finding whose message is not in the catalogue stops the pass
@@ -81,18 +81,12 @@ public:
     bool IdentifierPass();
     bool RecordCheckPass();
 
-    // Where the passes advance the gauge, set their steps and read the
-    // cancel request; none by default.
-    void SetProgress(IProgressSink* progress) { progress_ = progress; }
-
     TResponsavel& Responsible();
     TGuiaEmpresa& EmployerGuide();
     TGuiaTrabalhador& WorkerGuide();
     // The header's file identifier (positions 341-370), once parsed.
     const QString& FileIdentifier() const { return fileIdentifier_; }
     const TArrRegRegistro& Records() const { return records_; }
-    // Findings recorded since the last Initialize.
-    int FindingCount() const { return findings_; }
 
     // Counts of records and sums in cents, per employer and per file.
     struct TTotals {
@@ -117,11 +111,7 @@ public:
     static std::span<const TAmountNames> AmountNames();
 
 protected:
-    IProgressSink* Progress() const { return progress_; }
     void SetFileIdentifier(const QString& identifier) { fileIdentifier_ = identifier; }
-    // The user asked to stop (through the progress sink).
-    bool Cancelled() const;
-    void Advance() const;
 
 private:
     static bool IsWorkerType(const QString& type);
@@ -137,7 +127,6 @@ private:
     // identification of its record element.
     void Find(int message, const QString& content, int index, const QString& recordType);
     void FindOnRecord(int message, const QString& content, int index);
-    bool RunPass(bool (TArqGuia::*pass)());
     bool Structure();
     bool Identifiers();
     bool RecordChecks();
@@ -158,16 +147,14 @@ private:
     void CompareTotal(const record::TRecord& r, const char* field, qint64 sum, int message, int index);
 
     int guideType_;
-    IProgressSink* progress_ = nullptr;
     TArrRegRegistro records_;
     std::unique_ptr<TResponsavel> responsible_;
     std::unique_ptr<TGuiaEmpresa> employerGuide_;
     std::unique_ptr<TGuiaTrabalhador> workerGuide_;
     QString fileIdentifier_;
-    int findings_ = 0;
 
     // The record-check pass's memory of the lines before.
-    std::optional<qint64> previousEmployerNumber_;  // type and inscription read as one number
+    std::optional<qint64> previousEmployerNumber_; // type and inscription read as one number
     QString previousEmployerType_;
     QString previousEmployerInscription_;
     QString previousBarcode_;

@@ -26,7 +26,7 @@ bool FieldIsNumber(const TRecord& r, const char* field)
     return r.Valid(F(field));
 }
 
-}  // namespace
+} // namespace
 
 // ================================================================== record checks
 
@@ -34,10 +34,8 @@ bool TArqGuia::RecordChecks()
 {
     if (records_.size() != static_cast<std::size_t>(lines.size()))
         FillRecordArray();
-    if (progress_)
-        progress_->SetStep(progress_step::Done(1));
-    if (progress_)
-        progress_->SetStep(progress_step::InProgress(2));
+    SetStep(progress_step::Done(1));
+    SetStep(progress_step::InProgress(2));
     // The admission rule compares each worker's birth date with every
     // admission of the same PIS in the file.
     importDates_.clear();
@@ -45,7 +43,7 @@ bool TArqGuia::RecordChecks()
         if (e.recordType == QLatin1String("40"))
             importDates_.Add(ToInt64(e.pis), DateOfText(e.admission));
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         const std::optional<TRecord> r = Parse(lines[i], i);
         if (!r)
@@ -71,16 +69,14 @@ bool TArqGuia::RecordChecks()
         }
         Advance();
     }
-    if (progress_)
-        progress_->SetStep(progress_step::Done(2));
+    SetStep(progress_step::Done(2));
     return true;
 }
 
 bool TArqGuia::OrderAndKeys(const TRecord& r, const QString& type, int index)
 {
-    const QString employerType = r.Layout()->Find(QStringLiteral("employerType"))
-                                     ? r.Raw(QStringLiteral("employerType"))
-                                     : QString();
+    const QString employerType =
+        r.Layout()->Find(QStringLiteral("employerType")) ? r.Raw(QStringLiteral("employerType")) : QString();
     const QString inscription = r.Layout()->Find(QStringLiteral("employerInscription"))
                                     ? r.Raw(QStringLiteral("employerInscription"))
                                     : QString();
@@ -304,7 +300,7 @@ void TArqGuia::CheckWorker(const TRecord& r, int index)
 
 void TArqGuia::CheckAmounts(const TRecord& r, int index)
 {
-    const int before = findings_;
+    const int before = FindingCount();
     TVinculo b;
     b.SetLoadRelated(false);
     b.serviceTakerType = static_cast<int>(r.Number(QStringLiteral("serviceTakerType")));
@@ -327,7 +323,7 @@ void TArqGuia::CheckAmounts(const TRecord& r, int index)
     CheckFiller(r, "filler", 9, index);
     CheckSequence(r, index);
     employerTotals_.count42 += 1;
-    if (findings_ != before)
+    if (FindingCount() != before)
         return;
     for (const TAmountNames& g : AmountNames()) {
         employerTotals_.deposit += r.Number(F(g.deposit));
@@ -368,7 +364,7 @@ struct TTotalCheck {
     const char* field;
     const char* label;
     int message;
-    qint64 TArqGuia::TTotals::*sum;  // none for the record types the program never has
+    qint64 TArqGuia::TTotals::*sum; // none for the record types the program never has
 };
 
 const char* const kCountLabels[] = {
@@ -405,7 +401,7 @@ const TTotalCheck kFileSums[] = {
     {"contributionFine", "Total Multa Contribução Social: ", 319, &TArqGuia::TTotals::contributionFine},
 };
 
-}  // namespace
+} // namespace
 
 void TArqGuia::CheckEmployerTotals(const TRecord& r, int index)
 {

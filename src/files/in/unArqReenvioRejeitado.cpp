@@ -25,23 +25,15 @@ namespace {
 // 0 header: the notice's date, the responsible party and the identifier of
 // the resend request it answers.
 constexpr record::TField kHeaderFields[] = {
-    {"recordType", 1, 1, Kind::Text},
-    {"date", 2, 8, Kind::DateDmy},
-    {"unused", 10, 6, Kind::Text},
-    {"inscriptionType", 16, 1, Kind::Digits},
-    {"inscription", 17, 14, Kind::Digits},
-    {"name", 31, 24, Kind::Text},
+    {"recordType", 1, 1, Kind::Text},         {"date", 2, 8, Kind::DateDmy},         {"unused", 10, 6, Kind::Text},
+    {"inscriptionType", 16, 1, Kind::Digits}, {"inscription", 17, 14, Kind::Digits}, {"name", 31, 24, Kind::Text},
     {"fileIdentifier", 55, 30, Kind::Text},
 };
 
 // 1 refused guide: the employer, the guide's barcode and the reason.
 constexpr record::TField kRefusedFields[] = {
-    {"recordType", 1, 1, Kind::Text},
-    {"inscriptionType", 2, 1, Kind::Digits},
-    {"inscription", 3, 14, Kind::Digits},
-    {"date", 17, 8, Kind::DateDmy},
-    {"barcode", 25, 44, Kind::Digits},
-    {"unused", 69, 22, Kind::Text},
+    {"recordType", 1, 1, Kind::Text}, {"inscriptionType", 2, 1, Kind::Digits}, {"inscription", 3, 14, Kind::Digits},
+    {"date", 17, 8, Kind::DateDmy},   {"barcode", 25, 44, Kind::Digits},       {"unused", 69, 22, Kind::Text},
     {"reason", 91, 2, Kind::Digits},
 };
 
@@ -71,9 +63,9 @@ bool IsDate(const TRecord& r, const char* field)
     return d.IsSet() && !d.IsInvalid();
 }
 
-}  // namespace
+} // namespace
 
-TArqReeenvioRejeitado::TArqReeenvioRejeitado(int fileNumber) : TArquivo(fileNumber) {}
+TArqReeenvioRejeitado::TArqReeenvioRejeitado(int fileNumber) : TArquivoEntrada(fileNumber) {}
 
 TArqReeenvioRejeitado::~TArqReeenvioRejeitado() = default;
 
@@ -84,60 +76,26 @@ void TArqReeenvioRejeitado::Initialize()
     records_.clear();
     fileIdentifier_.clear();
     refused_ = 0;
-    findings_ = 0;
+    ResetFindings();
 }
 
 int TArqReeenvioRejeitado::MessageOfReason(int reason)
 {
     // Reason 10 has a message of its own, outside the run of the others.
-    static constexpr int kMessages[] = {456, 457, 458, 459, 460, 461, 462, 463,
-                                        464, 296, 465, 466, 467, 468, 469, 470};
+    static constexpr int kMessages[] = {456, 457, 458, 459, 460, 461, 462, 463, 464, 296, 465, 466, 467, 468, 469, 470};
     if (reason < 1 || reason > 16)
         return 0;
     return kMessages[reason - 1];
 }
 
-bool TArqReeenvioRejeitado::Cancelled() const
-{
-    return progress_ && progress_->Cancelled();
-}
-
-void TArqReeenvioRejeitado::Advance() const
-{
-    if (progress_)
-        progress_->Advance();
-}
-
-void TArqReeenvioRejeitado::SetStep(int step) const
-{
-    if (progress_)
-        progress_->SetStep(step);
-}
-
 void TArqReeenvioRejeitado::Find(int message, const QString& content, int index)
 {
-    static const TRegRegistroReenv none;
-    const TRegRegistroReenv& header =
+    static const TRegRegistro none;
+    const TRegRegistro& header =
         !records_.empty() && records_.front().recordType == QLatin1String("0") ? records_.front() : none;
     const bool known = index >= 0 && static_cast<std::size_t>(index) < records_.size();
     const QString recordType = known ? records_[static_cast<std::size_t>(index)].recordType : QString();
-    ++findings_;
-    RecordFinding(content, recordType, QString(), QString(), QString(), QString(), QString(), QString(), QString(),
-                  header.name, header.inscription, header.inscriptionType, message, known ? index + 1 : 0);
-}
-
-bool TArqReeenvioRejeitado::RunPass(bool (TArqReeenvioRejeitado::*pass)())
-{
-    const int before = findings_;
-    try {
-        const bool completed = (this->*pass)();
-        return completed && findings_ == before;
-    } catch (const ENegocio&) {
-        // A message the catalogue lacks: the notice cannot be judged.
-        if (LastResult() == QLatin1String("0396"))
-            return false;
-        throw;
-    }
+    FindIdentified(message, content, recordType, known ? index + 1 : 0, header, none, false, false);
 }
 
 void TArqReeenvioRejeitado::KeepCopy() const
@@ -157,13 +115,13 @@ bool TArqReeenvioRejeitado::Run()
     Initialize();
     ClearFindings();
     SetStep(progress_step::InProgress(1));
-    records_.assign(lines.size(), TRegRegistroReenv{});
-    if (progress_)
-        progress_->SetMaximum(5 * static_cast<int>(lines.size()));
+    records_.assign(lines.size(), TRegRegistro{});
+    if (Progress())
+        Progress()->SetMaximum(5 * static_cast<int>(lines.size()));
     if (global::GravaArquivo() == QLatin1String("S"))
         KeepCopy();
-    return RunPass(&TArqReeenvioRejeitado::Structure) && RunPass(&TArqReeenvioRejeitado::Identifiers) &&
-           RunPass(&TArqReeenvioRejeitado::Records) && Store();
+    return RunPass([this] { return Structure(); }) && RunPass([this] { return Identifiers(); }) &&
+           RunPass([this] { return Records(); }) && Store();
 }
 
 // ================================================================== structure
@@ -172,7 +130,7 @@ bool TArqReeenvioRejeitado::Structure()
 {
     const int n = static_cast<int>(lines.size());
     const auto fill = [this](int i) {
-        TRegRegistroReenv& e = records_[static_cast<std::size_t>(i)];
+        TRegRegistro& e = records_[static_cast<std::size_t>(i)];
         const QString& line = lines[i];
         e.recordType = line.left(1);
         if (e.recordType == QLatin1String("0")) {
@@ -192,7 +150,7 @@ bool TArqReeenvioRejeitado::Structure()
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         const int type = TypeOf(lines[i]);
         if (type != 0 && type != 1 && type != 9) {
@@ -205,7 +163,7 @@ bool TArqReeenvioRejeitado::Structure()
     int headers = 0;
     int trailers = 0;
     for (int i = 0; i < n; ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         const QString& t = records_[static_cast<std::size_t>(i)].recordType;
         if (t == QLatin1String("9") && i != n - 1) {
@@ -239,18 +197,14 @@ bool TArqReeenvioRejeitado::Identifiers()
     establishment.SetLoadRelated(false);
     TTrabalhador worker;
     for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         Advance();
-        const TRegRegistroReenv& e = records_[static_cast<std::size_t>(i)];
+        const TRegRegistro& e = records_[static_cast<std::size_t>(i)];
         if (e.recordType != QLatin1String("0") && e.recordType != QLatin1String("1"))
             continue;
-        TRegRegistro identified;
-        identified.recordType = e.recordType;
-        identified.inscriptionType = e.inscriptionType;
-        identified.inscription = e.inscription;
         // Whatever the rule that fails, the notice does not fit its layout.
-        identification::Check(identified, false, establishment, worker,
+        identification::Check(e, false, establishment, worker,
                               [&](int, const QString&) { Find(kStructure, QString(), i); });
     }
     return true;
@@ -263,7 +217,7 @@ bool TArqReeenvioRejeitado::Records()
     TEmpresa named;
     named.SetLoadRelated(false);
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        if (Cancelled())
+        if (CancelRequested())
             return false;
         Advance();
         const QString& line = lines[i];
@@ -313,7 +267,7 @@ bool TArqReeenvioRejeitado::Store()
         db.StartTransaction();
     try {
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            if (Cancelled()) {
+            if (CancelRequested()) {
                 if (own)
                     db.Rollback();
                 return false;

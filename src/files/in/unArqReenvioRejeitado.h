@@ -1,11 +1,10 @@
 #pragma once
 
-#include "files/out/UnArquivo.h"
+#include "files/in/IncomingFile.h"
+#include "files/in/RegRegistro.h"
 
 #include <QString>
 #include <vector>
-
-class IProgressSink;
 
 // The notice the bank sends back in place of a processed-guide file when it
 // refuses to send some guides again: a header (0) naming the resend request
@@ -18,7 +17,7 @@ class IProgressSink;
 // number of the import that handed it the lines. Problems with the notice
 // itself are findings 385 (113 for an unknown record type, 135 for a record
 // out of sequence).
-class TArqReeenvioRejeitado : public TArquivo {
+class TArqReeenvioRejeitado : public TArquivoEntrada {
 public:
     static constexpr int kLineLength = 500;
 
@@ -38,41 +37,25 @@ public:
     // reason the bank does not use.
     static int MessageOfReason(int reason);
 
-    void SetProgress(IProgressSink* progress) { progress_ = progress; }
     // The identifier of the resend request the notice answers (header
     // positions 55-84), once the header was read.
     const QString& FileIdentifier() const { return fileIdentifier_; }
     // The refused-guide lines counted by the record pass.
     int RefusedGuides() const { return refused_; }
-    // Findings recorded by the last run, reasons included.
-    int FindingCount() const { return findings_; }
 
 private:
-    // What a line identifies: the responsible party on the header, the
-    // employer on a refused guide.
-    struct TRegRegistroReenv {
-        QString recordType;
-        QString inscriptionType;
-        QString inscription;
-        QString name;
-    };
-
-    bool Cancelled() const;
-    void Advance() const;
-    void SetStep(int step) const;
     // A finding with the responsible party of the first line; with a line
     // index (0-based) also its record type and line number.
     void Find(int message, const QString& content = QString(), int index = -1);
-    bool RunPass(bool (TArqReeenvioRejeitado::*pass)());
     void KeepCopy() const;
     bool Structure();
     bool Identifiers();
     bool Records();
     bool Store();
 
-    IProgressSink* progress_ = nullptr;
-    std::vector<TRegRegistroReenv> records_;
+    // What each line identifies: the responsible party on the header, the
+    // employer on a refused guide.
+    TArrRegRegistro records_;
     QString fileIdentifier_;
     int refused_ = 0;
-    int findings_ = 0;
 };

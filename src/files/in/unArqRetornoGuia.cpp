@@ -28,12 +28,9 @@ QString BondKeyText(int type, qint64 inscription, qint64 pis, int category, TDat
              admission.IsSet() ? admission.Format(QStringLiteral("yyyyMMdd")) : QString());
 }
 
-}  // namespace
+} // namespace
 
-TArqRetornoGuia::TArqRetornoGuia(int guideType, TArvore* tree)
-    : TArqGuia(guideType), tree_(tree ? tree : &Arvore())
-{
-}
+TArqRetornoGuia::TArqRetornoGuia(int guideType, TArvore* tree) : TArqGuia(guideType), tree_(tree ? tree : &Arvore()) {}
 
 TArqRetornoGuia::~TArqRetornoGuia() = default;
 
@@ -58,8 +55,7 @@ bool TArqRetornoGuia::Import()
     bool imported = false;
     try {
         ClearFindings();
-        if (Progress())
-            Progress()->SetStep(progress_step::InProgress(1));
+        SetStep(progress_step::InProgress(1));
         if (!ReadFile()) {
             FindOnLine0(151, fileName);
         } else if (ReadsAsResendNotice()) {
@@ -83,7 +79,7 @@ bool TArqRetornoGuia::Import()
                 if (!imported && !cancelled_)
                     FindOnLine0(442, QString());
             }
-            cancelled_ = cancelled_ || Cancelled();
+            cancelled_ = cancelled_ || CancelRequested();
         }
     } catch (const ENegocio&) {
         // A finding the catalogue lacks stops the import with "0396".
@@ -127,7 +123,7 @@ bool TArqRetornoGuia::RunResendNotice()
         SetFileIdentifier(notice.FileIdentifier());
     else
         SetLastResult(notice.LastResult());
-    cancelled_ = Cancelled();
+    cancelled_ = CancelRequested();
     // The reasons are findings: the notice never imports.
     if (read && LastResult().isEmpty())
         SetLastResult(notice.LastResult());
@@ -136,8 +132,7 @@ bool TArqRetornoGuia::RunResendNotice()
 
 bool TArqRetornoGuia::DatabasePass()
 {
-    if (Progress())
-        Progress()->SetStep(progress_step::InProgress(3));
+    SetStep(progress_step::InProgress(3));
     // Where each closed bond of the tree sits, for the 40 records.
     QHash<QString, int> bonds;
     const TArrArvore& entries = tree_->Entries();
@@ -159,7 +154,7 @@ bool TArqRetornoGuia::DatabasePass()
     };
     try {
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            if (Cancelled()) {
+            if (CancelRequested()) {
                 cancelled_ = true;
                 return fail();
             }
@@ -204,8 +199,7 @@ bool TArqRetornoGuia::DatabasePass()
     // The register has them processed; the tree shows it.
     for (const TNodeId node : processed_)
         tree_->SetEntryState(node, 3);
-    if (Progress())
-        Progress()->SetStep(progress_step::Done(3));
+    SetStep(progress_step::Done(3));
     return true;
 }
 
