@@ -97,32 +97,34 @@ TEST(BackupCli, ARestoreKilledWhileItWritesLeavesTheDatabaseAsItWas)
         ASSERT_TRUE(backup::WriteBackup(archive).done);
     }
 
-    // How long a whole restore of the archive takes here, to stop the next
-    // one late in its writing.
-    qint64 whole = 0;
-    {
-        TestHome measure;
-        QElapsedTimer clock;
-        clock.start();
-        const CliRun r = Cli(measure.Path(), {QStringLiteral("restore"), archive});
-        whole = clock.elapsed();
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    }
-
     TestHome home;
     TIbxUtils& db = home.Connect();
     FillRegister(db);
     const QMap<QString, QStringList> before = Picture(db);
-    home.Disconnect();
 
+    // The restore inserts rows only inside its one transaction: once the
+    // engine counts twenty thousand inserts by it, the transaction is open
+    // and far from its commit.
     QProcess cli;
     cli.start(QStringLiteral(ZOLT_CLI), {QStringLiteral("--home"), home.Path(), QStringLiteral("restore"), archive});
     ASSERT_TRUE(cli.waitForStarted(30000));
-    QThread::msleep(static_cast<unsigned long>(whole * 7 / 10));
+    qint64 inserted = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (inserted < 20000 && cli.state() == QProcess::Running && clock.elapsed() < 300000) {
+        inserted = Value(db, QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_INSERTS), 0) FROM MON$ATTACHMENTS A "
+                                            "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID "
+                                            "WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                       .toLongLong();
+        if (inserted < 20000)
+            QThread::msleep(5);
+    }
     ASSERT_EQ(cli.state(), QProcess::Running) << "the restore must still be running";
+    ASSERT_GE(inserted, 20000);
     ::kill(static_cast<pid_t>(cli.processId()), SIGKILL);
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit);
+    home.Disconnect();
 
     TIbxUtils& after = home.Connect();
     EXPECT_EQ(Picture(after), before);
