@@ -267,10 +267,21 @@ QString ValueLiteral(const TColumn& column, const TValue& value, bool dayNumbers
             return Fail(error, column.name, QStringLiteral("número inteiro inválido"));
         return QString::number(n);
     }
-    case ColumnKind::Decimal:
+    case ColumnKind::Decimal: {
         if (!number || !DecimalPattern().match(v).hasMatch())
             return Fail(error, column.name, QStringLiteral("número inválido"));
+        // The engine would round the digits past the column's scale away:
+        // an amount is stored to the cent as written, or refused.
+        const qsizetype point = v.indexOf(QLatin1Char('.'));
+        if (point >= 0) {
+            qsizetype last = v.size();
+            while (last > point + 1 && v[last - 1] == QLatin1Char('0'))
+                --last;
+            if (last - point - 1 > column.decimals)
+                return Fail(error, column.name, QStringLiteral("casas decimais demais"));
+        }
         return v;
+    }
     case ColumnKind::Float: {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -359,6 +370,7 @@ TColumns TableColumns(TDBUtils& db, const QString& table)
         case 8:
         case 16:
             c.kind = scale < 0 ? ColumnKind::Decimal : ColumnKind::Integer;
+            c.decimals = -scale;
             break;
         case 10:
         case 27:

@@ -21,6 +21,7 @@ enum class ColumnKind { Integer, Decimal, Float, Text, Date, Time, Timestamp, Bo
 struct TColumn {
     QString name;
     ColumnKind kind = ColumnKind::Text;
+    int decimals = 0; // of an exact numeric (NUMERIC(18,2): 2)
 };
 using TColumns = std::vector<TColumn>;
 

@@ -383,6 +383,16 @@ TEST_F(FaultyArchives, EachIsRefusedWithItsMessageAndTheDatabaseUntouched)
              return static_cast<FaultyArchives&>(t).Make(e);
          },
          "0104"},
+        {"an amount with more decimals than its column",
+         [](BackupTest& t, Entries e) {
+             SetEntry(e, QStringLiteral("QDVTBG07_COMPLEMENTO_SALDO.txt"),
+                      "INSERT INTO QDVTBG07_COMPLEMENTO_SALDO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
+                      "NU_CATEGORIA, DT_ADMISSAO_VINCULO, NU_COMPLEMENTO, AA_COMPETENCIA, MM_COMPETENCIA, "
+                      "VR_REMUNERACAO, VR_DEPOSITO) VALUES (1, 11222333000181, 12345678901, 1, '03/02/2015', 1, "
+                      "2026, 10, 3000.005, 240.000);\r\n");
+             return static_cast<FaultyArchives&>(t).Make(e);
+         },
+         "0104"},
         {"an impossible date",
          [](BackupTest& t, Entries e) {
              SetEntry(e, QStringLiteral("QDVTBG01_ABERTURA_RECOLHIMENTO.txt"),
