@@ -18,6 +18,7 @@
 #include "ui/uConsultaGuiasTotal.h"
 #include "ui/uDeclaracao.h"
 #include "ui/uEmpresas.h"
+#include "ui/uFuncionarios.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uCargaGuias.h"
 #include "ui/uCargaSaldo.h"
@@ -281,7 +282,11 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         if (CurrentTab() != TTreeTab::Register || editing())
             return;
         TFramePadrao* frame = Frame(selection_.frame);
-        if (qobject_cast<TfrmResponsavel*>(frame) == nullptr && qobject_cast<TfrmEmpresas*>(frame) == nullptr)
+        if (qobject_cast<TfrmResponsavel*>(frame) == nullptr && qobject_cast<TfrmEmpresas*>(frame) == nullptr &&
+            qobject_cast<TfrmFuncionarios*>(frame) == nullptr)
+            return;
+        // Closed and processed bonds are shown only.
+        if (qobject_cast<TfrmFuncionarios*>(frame) != nullptr && !selection_.workerFrameAlterEnabled)
             return;
         SetFrameMode(frame_mode::kEditing);
         frame->Alterar();
@@ -291,6 +296,19 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         if (frame != nullptr && !editing() && CurrentTab() == TTreeTab::Register &&
             selection_.level == tree_level::kEmployer)
             frame->DeleteEmployer();
+        auto* workerFrame = qobject_cast<TfrmFuncionarios*>(Frame(selection_.frame));
+        if (workerFrame != nullptr && !editing() && CurrentTab() == TTreeTab::Register &&
+            selection_.level == tree_level::kWorker && selection_.workerFrameDeleteEnabled)
+            workerFrame->DeleteWorker();
+    };
+    handlers_[Index(Command::NovoTrabalhador)] = [this, editing] {
+        auto* frame = qobject_cast<TfrmFuncionarios*>(Frame(TTreeFrame::Worker));
+        const TRecArvore* entry = Arvore().Find(tree_->CurrentNode());
+        if (frame == nullptr || entry == nullptr || editing() || CurrentTab() != TTreeTab::Register)
+            return;
+        frame->EnsureListsFilled();
+        if (frame->StartNewWorker(*entry) == 0)
+            ShowFrame(TTreeFrame::Worker);
     };
     handlers_[Index(Command::Localizar)] = [this] {
         const TInscricao found = SearchRegisterDialog(this);
@@ -514,7 +532,6 @@ void TfrmPrincipal::BuildLayout()
     };
     // Each slot shows its frame's title until the frame itself is put in.
     const Placeholder placeholders[] = {
-        {TTreeFrame::Worker, "frmFuncionarios", "Cadastro de Trabalhador", "40"},
         {TTreeFrame::Complementary, "frmDadosComplementares", "Complemento de Saldo do Trabalhador", "40"},
         {TTreeFrame::Movement, "frmAbreMovimento", "Abertura de Movimento", "FE"},
     };
@@ -536,6 +553,12 @@ void TfrmPrincipal::BuildLayout()
             handlers_[Index(Command::NovoTrabalhador)]();
     });
     SetFrame(TTreeFrame::Employer, employerFrame);
+    auto* workerFrame = new TfrmFuncionarios();
+    connect(workerFrame, &TfrmFuncionarios::workerSaved, this, [this](TNodeId node) {
+        if (!tree_->SelectNode(node) || tree_->CurrentNode() == node)
+            ShowSelection();
+    });
+    SetFrame(TTreeFrame::Worker, workerFrame);
     auto* movementFrame = new TfrmAbreMovimento();
     connect(movementFrame, &TfrmAbreMovimento::simulationRequested, this,
             [this] {

@@ -286,7 +286,7 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
 
     // Nothing is plugged in yet but the window's own commands, the payroll
     // import, the loads of the bank's answers, the guide consultations, the
-    // register search and the employer frame's record commands:
+    // register search and the employer and worker frames' record commands:
     // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
@@ -298,11 +298,12 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
                                     QStringLiteral("actCargaGuiasProcessadas"), QStringLiteral("actCargaSaldo"),
                                     QStringLiteral("actExcluir"), QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
-                                    QStringLiteral("actLocalizar"), QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
+                                    QStringLiteral("actLocalizar"), QStringLiteral("actNovoTrabalhador"),
+                                    QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
                                     QStringLiteral("actSobre")}));
-    // Nor do the drop-downs open on nothing.
+    // Nor do the drop-downs open on nothing ("Novo" holds the new worker).
     EXPECT_EQ(EnabledToolButtons(),
-              (QStringList{QStringLiteral("Alterar"), QStringLiteral("Excluir"), QStringLiteral("Importar Folha"),
+              (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"), QStringLiteral("Excluir"), QStringLiteral("Importar Folha"),
                            QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
                            QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());

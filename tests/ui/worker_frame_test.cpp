@@ -1,0 +1,382 @@
+// The worker frame in the main window, offscreen, on a real register: a new
+// worker typed from scratch, saved and shown again as typed; each refused
+// check with its prefix, its page and its field; a change refused keeps the
+// typing; closed bonds are shown only; a bond deleted with its tree entry.
+// Pictures of both pages go to the build folder (screenshots/frame-worker-*).
+#include "../register/RegisterBuilders.h"
+#include "ModalWatcher.h"
+#include "db/unFBUtils.h"
+#include "register/RegisterTree.h"
+#include "shell/unGlobal.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TestHome.h"
+#include "ui/uEmpresas.h"
+#include "ui/uFramePadrao.h"
+#include "ui/uFuncionarios.h"
+#include "ui/uPrincipal.h"
+#include "ui/widgets/CodeComboBox.h"
+#include "ui/widgets/DateField.h"
+#include "ui/widgets/MaskedField.h"
+#include "ui/widgets/NumberField.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kOffice = 11222333000181LL;
+
+class WorkerFrame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db_ = &home_.Connect();
+        Arvore().Clear();
+        global::SetPaymentDate(global::NullDate());
+        SetFrameMode(frame_mode::kViewing);
+        db_->Execute(
+            QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
+                           "NU_INSS, NU_SIMPLES, IC_ESTADO_EMPRESA) VALUES (1, %1, 'ESCRITORIO CONTABIL', 515, "
+                           "1, 'R')")
+                .arg(kOffice));
+        builders::InsertEmployer(*db_);
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        Arvore().Clear();
+    }
+
+    // The builder's bond of "JOAO PEREIRA", stored, in a movement state.
+    void StoredBond(int state)
+    {
+        TTrabalhador w;
+        builders::FillWorker(w, builders::kOtherPis);
+        w.name = QStringLiteral("JOAO PEREIRA");
+        TransactionGuard transaction(*db_);
+        ASSERT_TRUE(w.Insert()) << w.MessageCode().toStdString();
+        transaction.Commit();
+        db_->Execute(
+            QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = %1 WHERE NU_PIS = %2")
+                .arg(state)
+                .arg(builders::kOtherPis));
+    }
+    QString One(const QString& sql) { return builders::One(*db_, sql).trimmed(); }
+
+    TfrmPrincipal& Open()
+    {
+        window_ = std::make_unique<TfrmPrincipal>();
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return *window_;
+    }
+    QTreeWidget* Tree() const { return window_->findChild<QTreeWidget*>(QStringLiteral("trvCadastro")); }
+    QTreeWidgetItem* Item(const QString& text) const
+    {
+        return Tree()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    }
+    void Select(const QString& text)
+    {
+        ASSERT_NE(Item(text), nullptr) << text.toStdString();
+        Tree()->setCurrentItem(Item(text));
+    }
+    void Run(const char* action) { window_->findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
+    TfrmFuncionarios* Frame() const { return window_->findChild<TfrmFuncionarios*>(QStringLiteral("frmFuncionarios")); }
+    template <typename T> static T* Child(QWidget* w, const char* name)
+    {
+        T* child = w->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    static void Type(QWidget* w, const char* name, const QString& text)
+    {
+        auto* field = Child<QLineEdit>(w, name);
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, text);
+    }
+    static void Choose(QWidget* w, const char* name, const QString& code)
+    {
+        auto* combo = Child<CodeComboBox>(w, name);
+        combo->setFocus();
+        if (code.isEmpty())
+            combo->ClearChoice();
+        else
+            EXPECT_TRUE(combo->SetCode(code)) << name << " " << code.toStdString();
+    }
+    static void ChooseIndex(QWidget* w, const char* name, int index)
+    {
+        auto* combo = Child<QComboBox>(w, name);
+        combo->setFocus();
+        combo->setCurrentIndex(index);
+    }
+    static void Page(QWidget* w, int page) { Child<QTabWidget>(w, "pgcTrabalhador")->setCurrentIndex(page); }
+
+    // A category 1 worker dismissed without cause, typed as a clerk would.
+    static void FillNewWorker(QWidget* f)
+    {
+        Page(f, 0);
+        Type(f, "edtPIS", QStringLiteral("17000000005"));
+        Type(f, "edtCPF", QStringLiteral("52998224725"));
+        Type(f, "edtNome", QStringLiteral("maria da silva"));
+        ChooseIndex(f, "cmbSexo", 1);
+        Choose(f, "cmbGrauInstrucao", QStringLiteral("07"));
+        Choose(f, "cmbCategoria", QStringLiteral("01"));
+        Choose(f, "cmbCBO", QStringLiteral("411005"));
+        Type(f, "edtCTPS", QStringLiteral("1234567"));
+        Type(f, "edtSerie", QStringLiteral("12345"));
+        Type(f, "edtDataNascimento", QStringLiteral("10051980"));
+        Type(f, "edtDataAdmissao", QStringLiteral("02032015"));
+        Type(f, "edtDataMovimentacao", QStringLiteral("05032024"));
+        Choose(f, "cmbMovimentacao", QStringLiteral("I1"));
+        ChooseIndex(f, "cmbAvisoPrevio", 1);
+        Type(f, "edtHorasSemanais", QStringLiteral("44"));
+        Choose(f, "cmbSaque", QStringLiteral("01"));
+        Type(f, "edtDDDCelular", QStringLiteral("61"));
+        Type(f, "edtCelular", QStringLiteral("991234567"));
+        Page(f, 1);
+        Type(f, "edtRemuneracaoAnterior", QStringLiteral("3000"));
+        Type(f, "edtRemuneracaoRescisao", QStringLiteral("3100,5"));
+        Type(f, "edtAvisoIndenizado", QStringLiteral("3200"));
+        ChooseIndex(f, "cmbPensao", 0);
+        Type(f, "edtBanco", QStringLiteral("1"));
+        Type(f, "edtAgencia", QStringLiteral("1234"));
+        Type(f, "edtConta", QStringLiteral("123456"));
+        Page(f, 0);
+        Child<QLineEdit>(f, "edtNome")->setFocus();
+    }
+    // What every field of the frame shows, by name.
+    static std::map<QString, QString> Shown(QWidget* f)
+    {
+        std::map<QString, QString> shown;
+        for (QLineEdit* e : f->findChildren<QLineEdit*>())
+            if (!e->objectName().isEmpty())
+                shown[e->objectName()] = e->text();
+        for (QComboBox* c : f->findChildren<QComboBox*>())
+            shown[c->objectName()] = c->currentText();
+        return shown;
+    }
+    QStringList Codes() const
+    {
+        QStringList codes;
+        for (const auto& m : ui_.Messages())
+            codes << m.text.section(QLatin1Char(' '), 0, 0);
+        return codes;
+    }
+    static QString Focused()
+    {
+        QWidget* w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    TestHome home_;
+    TIbxUtils* db_ = nullptr;
+    ScriptedInteraction ui_;
+    std::unique_ptr<TfrmPrincipal> window_;
+};
+
+TEST_F(WorkerFrame, ANewWorkerTypedFromScratchIsSavedAddedToTheTreeAndShownAsTyped)
+{
+    Open();
+    Select(QStringLiteral("EMPRESA TESTE"));
+    window_->findChild<TfrmEmpresas*>(QStringLiteral("frmEmpresas"))->NovoTrabalhadorButton()->click();
+    TfrmFuncionarios* f = Frame();
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(FrameMode(), frame_mode::kNew);
+    EXPECT_FALSE(Tree()->isEnabled());
+    EXPECT_EQ(Focused(), QStringLiteral("edtPIS"));
+    EXPECT_TRUE(Child<QLabel>(f, "lblEmpresa")->text().startsWith(QStringLiteral("12.345.678/0001-95 - EMPRESA")));
+    FillNewWorker(f);
+    // Category 1 admitted after 05/10/1988: the option is the admission.
+    EXPECT_EQ(Child<DateField>(f, "edtDataOpcao")->text(), QStringLiteral("02/03/2015"));
+    EXPECT_FALSE(Child<DateField>(f, "edtDataOpcao")->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(f, "edtNome")->text(), QStringLiteral("MARIA DA SILVA"));
+    window_->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/frame-worker-new.png"));
+    Page(f, 1);
+    window_->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/frame-worker-financial.png"));
+    Page(f, 0);
+    const std::map<QString, QString> typed = Shown(f);
+
+    Child<QPushButton>(f, "btnSalvar")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400146"), QStringLiteral("400078")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT NO_EMPREGADO || '|' || NU_CTPS || '|' || NU_SERIE_CTPS || '|' || "
+                                 "NU_INSCRICAO_CPF FROM QDVTBG03_EMPREGADO WHERE NU_PIS = 17000000005")),
+              QStringLiteral("MARIA DA SILVA|1234567|12345|52998224725"));
+    EXPECT_EQ(One(QStringLiteral("SELECT CO_MOVIMENTACAO || '|' || CO_SAQUE || '|' || DT_OPCAO || '|' || "
+                                 "IC_AVISO_PREVIO || '|' || NU_CONTA_BANCARIA FROM QDVTBG04_VINCULO_EMPREGATICIO "
+                                 "WHERE NU_PIS = 17000000005")),
+              QStringLiteral("I1|01|2015-03-02|2|0000000123456"));
+    EXPECT_EQ(One(QStringLiteral("SELECT VR_REMUNERACAO_RESCISAO || '|' || IC_TIPO_PNSO_ALMNA || '|' || "
+                                 "IC_ORIGEM_SALDO_RESCISORIO FROM QDVTBG06_INFORMACAO_RESCISAO WHERE NU_PIS = "
+                                 "17000000005")),
+              QStringLiteral("3100.50|N|N"));
+    QTreeWidgetItem* added = Item(QStringLiteral("MARIA DA SILVA"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parent(), Item(QStringLiteral("EMPRESA TESTE")));
+    EXPECT_EQ(Tree()->currentItem(), added);
+    EXPECT_TRUE(Tree()->isEnabled());
+    EXPECT_EQ(FrameMode(), frame_mode::kViewing);
+
+    // Read back from the register, the frame shows what was typed.
+    Select(QStringLiteral("EMPRESA TESTE"));
+    Select(QStringLiteral("MARIA DA SILVA"));
+    ASSERT_TRUE(f->isVisible());
+    std::map<QString, QString> reloaded = Shown(f);
+    for (const auto& [name, text] : typed)
+        EXPECT_EQ(reloaded[name], text) << name.toStdString();
+    EXPECT_FALSE(Child<QWidget>(f, "tabDadosCadastrais")->isEnabled());
+}
+
+TEST_F(WorkerFrame, EachRefusedCheckShowsItsCodeBehindThePrefixOnItsPageAndField)
+{
+    Open();
+    struct Case {
+        const char* code;
+        const char* field;
+        std::function<void(QWidget*)> breakIt;
+    };
+    const Case cases[] = {
+        {"400109", "edtPIS", [](QWidget* f) { Type(f, "edtPIS", QStringLiteral("17000000006")); }},
+        {"400038", "edtCPF", [](QWidget* f) { Type(f, "edtCPF", QStringLiteral("52998224726")); }},
+        {"400093", "edtNome", [](QWidget* f) { Type(f, "edtNome", QString()); }},
+        {"400121", "cmbSexo", [](QWidget* f) { ChooseIndex(f, "cmbSexo", -1); }},
+        {"400329", "edtDataNascimento", [](QWidget* f) { Type(f, "edtDataNascimento", QString()); }},
+        {"400055", "edtDataNascimento", [](QWidget* f) { Type(f, "edtDataNascimento", QStringLiteral("3102")); }},
+        {"400039", "edtDataAdmissao", [](QWidget* f) { Type(f, "edtDataAdmissao", QString()); }},
+        {"400050", "edtDataMovimentacao", [](QWidget* f) { Type(f, "edtDataMovimentacao", QString()); }},
+        {"400022", "edtAgencia", [](QWidget* f) { Type(f, "edtAgencia", QString()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Select(QStringLiteral("EMPRESA TESTE"));
+        Run("actNovoTrabalhador");
+        TfrmFuncionarios* f = Frame();
+        ASSERT_EQ(FrameMode(), frame_mode::kNew);
+        FillNewWorker(f);
+        c.breakIt(f);
+        Page(f, 0);
+        const QString typedName = Child<QLineEdit>(f, "edtNome")->text();
+        ui_.Reset();
+        Child<QPushButton>(f, "btnSalvar")->click();
+        ASSERT_EQ(Codes().value(0), QString::fromLatin1(c.code));
+        EXPECT_EQ(ui_.Messages().at(0).kind, DialogKind::Error);
+        EXPECT_EQ(Focused(), QString::fromLatin1(c.field));
+        EXPECT_EQ(FrameMode(), frame_mode::kNew);
+        EXPECT_EQ(Child<QLineEdit>(f, "edtNome")->text(), typedName);
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("0"));
+        Child<QPushButton>(f, "btnCancelar")->click();
+        EXPECT_TRUE(Tree()->isEnabled());
+    }
+}
+
+TEST_F(WorkerFrame, AChangeRefusedKeepsTheTypingAndAChangeSavedRenamesTheNode)
+{
+    StoredBond(0);
+    Open();
+    Select(QStringLiteral("JOAO PEREIRA"));
+    TfrmFuncionarios* f = Frame();
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(Child<MaskedField>(f, "edtPIS")->Value(), QStringLiteral("20000000005"));
+    Run("actAlterar");
+    EXPECT_EQ(FrameMode(), frame_mode::kEditing);
+    EXPECT_EQ(Focused(), QStringLiteral("edtNome"));
+    // The bond's key stays as it is.
+    EXPECT_FALSE(Child<QWidget>(f, "edtPIS")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(f, "cmbCategoria")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(f, "edtDataAdmissao")->isEnabled());
+    Type(f, "edtNome", QStringLiteral("JOAO  PEREIRA"));
+    Type(f, "edtHorasSemanais", QStringLiteral("40"));
+    Child<QPushButton>(f, "btnSalvar")->click();
+    ASSERT_EQ(Codes(), QStringList{QStringLiteral("400093")});
+    EXPECT_EQ(Focused(), QStringLiteral("edtNome"));
+    EXPECT_EQ(Child<QLineEdit>(f, "edtNome")->text(), QStringLiteral("JOAO  PEREIRA"));
+    EXPECT_EQ(Child<QLineEdit>(f, "edtHorasSemanais")->text(), QStringLiteral("40"));
+    EXPECT_EQ(FrameMode(), frame_mode::kEditing);
+    EXPECT_EQ(One(QStringLiteral("SELECT QT_HORAS_TRBS_SMNA FROM QDVTBG04_VINCULO_EMPREGATICIO")),
+              QStringLiteral("44"));
+
+    ui_.Reset();
+    Type(f, "edtNome", QStringLiteral("JOAO PEREIRA SOUZA"));
+    Child<QPushButton>(f, "btnSalvar")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400147"), QStringLiteral("400001")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT QT_HORAS_TRBS_SMNA FROM QDVTBG04_VINCULO_EMPREGATICIO")),
+              QStringLiteral("40"));
+    EXPECT_NE(Item(QStringLiteral("JOAO PEREIRA SOUZA")), nullptr);
+    EXPECT_EQ(FrameMode(), frame_mode::kViewing);
+    EXPECT_TRUE(Tree()->isEnabled());
+}
+
+TEST_F(WorkerFrame, ThePayrollLoanContractsOfABondStayWhenItIsChanged)
+{
+    StoredBond(0);
+    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_CONSIGNADO = 'S'"));
+    db_->Execute(QStringLiteral("INSERT INTO QDVTBG22_EMPREGADO_CNSGTRA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
+                                "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_INSTITUICAO_CNSGTRA, NU_CONTRATO, "
+                                "DT_NU_CONTRATO) VALUES (1, %1, %2, 1, '2015-03-02', '001', 'CT-77', '2023-04-10')")
+                     .arg(builders::kCnpj)
+                     .arg(builders::kOtherPis));
+    Open();
+    Select(QStringLiteral("JOAO PEREIRA"));
+    Run("actAlterar");
+    Type(Frame(), "edtHorasSemanais", QStringLiteral("40"));
+    Child<QPushButton>(Frame(), "btnSalvar")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400147"), QStringLiteral("400001")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA || '|' || NU_CONTRATO || '|' || DT_NU_CONTRATO FROM "
+                                 "QDVTBG22_EMPREGADO_CNSGTRA")),
+              QStringLiteral("001|CT-77|2023-04-10"));
+    EXPECT_EQ(One(QStringLiteral("SELECT IC_CONSIGNADO FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("S"));
+}
+
+TEST_F(WorkerFrame, AClosedBondIsShownButCannotBeChangedOrDeleted)
+{
+    StoredBond(2);
+    Open();
+    Select(QStringLiteral("JOAO PEREIRA"));
+    TfrmFuncionarios* f = Frame();
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(Child<QLineEdit>(f, "edtNome")->text(), QStringLiteral("JOAO PEREIRA"));
+    EXPECT_FALSE(Child<QPushButton>(f, "btnAlterar")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(f, "btnExcluir")->isEnabled());
+    Run("actAlterar");
+    EXPECT_EQ(FrameMode(), frame_mode::kViewing);
+    EXPECT_FALSE(Child<QWidget>(f, "tabDadosCadastrais")->isEnabled());
+    EXPECT_TRUE(Tree()->isEnabled());
+    Run("actExcluir");
+    EXPECT_TRUE(ui_.Messages().isEmpty());
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("1"));
+    window_->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/frame-worker-closed.png"));
+}
+
+TEST_F(WorkerFrame, DeletingABondAsksFirstAndRemovesItsEntry)
+{
+    StoredBond(0);
+    Open();
+    Select(QStringLiteral("JOAO PEREIRA"));
+    Child<QPushButton>(Frame(), "btnExcluir")->click();
+    ASSERT_EQ(Codes(), QStringList{QStringLiteral("400036")});
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("1"));
+    ui_.Reset();
+    ui_.Answer(results::kYes);
+    Child<QPushButton>(Frame(), "btnExcluir")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400036"), QStringLiteral("400068")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("0"));
+    EXPECT_EQ(Item(QStringLiteral("JOAO PEREIRA")), nullptr);
+}
+
+} // namespace
