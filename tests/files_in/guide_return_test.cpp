@@ -8,6 +8,7 @@
 #include "files/out/unTArqRescisorio.h"
 #include "movement/Closing.h"
 #include "shell/Cp1252.h"
+#include "support/TestClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,15 +38,6 @@ public:
     QList<int> steps;
 };
 
-class FixedClock : public IBarcodeClock {
-public:
-    void WaitOneSecond() override { now_ = now_.addSecs(1); }
-    QDateTime Now() const override { return now_; }
-
-private:
-    QDateTime now_{QDate(2026, 12, 9), QTime(14, 0, 0)};
-};
-
 // A finding of the processed-guide origin.
 struct Found {
     int message;
@@ -73,10 +65,9 @@ public:
     }
     QString Folder() const { return home_.Path(QStringLiteral("Arquivos/Guia Rescisoria")); }
 
-    // The bonds of the bank's answer in tests/files_in/data: MARIA DA SILVA
-    // of EMPRESA TESTE and JOSE of a second employer, closed by a generated
-    // termination file. Answers the file's identifier.
-    QString Close()
+    // The bonds of the bank's answer in tests/files_in/data, not yet marked:
+    // MARIA DA SILVA of EMPRESA TESTE and JOSE of a second employer.
+    void AddAnswerBonds()
     {
         Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
                                "NU_INSS, NU_SIMPLES, IC_ESTADO_EMPRESA, SG_UF) VALUES (1, %1, 'INDUSTRIA TESTE', 515, "
@@ -89,11 +80,18 @@ public:
             w.Bond().pis = 20000000005LL;
             moved(w);
         }));
+    }
+
+    // Those bonds closed by a generated termination file; answers its
+    // identifier.
+    QString Close()
+    {
+        AddAnswerBonds();
         for (const TBondKey& key : keys_)
             SetState(key, 1);
         Build();
         global::SetPaymentDate(kOnTime);
-        FixedClock clock;
+        TestBarcodeClock clock;
         Sink progress;
         TArqRescisorio writer(Folder(), clock);
         CloseOnCommit(writer, tree_);
@@ -298,8 +296,7 @@ void PrintTo(const FaultyCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FaultyGuideReturn : public GuideReturn, public ::testing::WithParamInterface<FaultyCase> {
-};
+class FaultyGuideReturn : public GuideReturn, public ::testing::WithParamInterface<FaultyCase> {};
 
 TEST_P(FaultyGuideReturn, RecordsItsFindingsAndStoresNothing)
 {
@@ -321,9 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, FaultyGuideReturn,
     ::testing::Values(
         FaultyCase{"empty", [](QStringList) { return QStringList{}; }, {{385, "", 0}}},
-        FaultyCase{"truncated after the first worker",
-                   [](QStringList l) { return l.mid(0, 3); },
-                   {{385, "", 0}}},
+        FaultyCase{"truncated after the first worker", [](QStringList l) { return l.mid(0, 3); }, {{385, "", 0}}},
         FaultyCase{"a line cut short",
                    [](QStringList l) {
                        l[2] = l[2].left(480);
@@ -406,16 +401,7 @@ public:
 
 TEST_F(GuideReturnCli, CloseThenLoadTheBanksAnswer)
 {
-    Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, NU_INSS, "
-                           "NU_SIMPLES, IC_ESTADO_EMPRESA, SG_UF) VALUES (1, %1, 'INDUSTRIA TESTE', 515, 1, 'E', 'RJ')")
-                .arg(kAnswerSecond));
-    const auto moved = [](TTrabalhador& w) { w.Bond().movementDate = D(2026, 12, 8); };
-    keys_.push_back(AddBond(0, kFirst, moved));
-    keys_.push_back(AddBond(0, kAnswerSecond, [&](TTrabalhador& w) {
-        w.pis = QStringLiteral("20000000005");
-        w.Bond().pis = 20000000005LL;
-        moved(w);
-    }));
+    AddAnswerBonds();
     const QString output = home_.Path(QStringLiteral("saida"));
     QDir().mkpath(output);
     ASSERT_EQ(Cli({"movement", "open", "--payment-date", "10/12/2026"}).exitCode, 0);
@@ -463,10 +449,11 @@ TEST_F(GuideReturnCli, AFaultyAnswerIsRefusedWithItsFindings)
 
 TEST_F(GuideReturnCli, TheNoticeOfARefusedResendListsItsReasons)
 {
-    const QString header = (QStringLiteral("012122026      1") + QString::number(kOffice) +
-                            QStringLiteral("ESCRITORIO CONTABIL     ") + QStringLiteral("2026121100000000000000000123"
-                                                                                         "45"))
-                               .leftJustified(500, ' ');
+    const QString header =
+        (QStringLiteral("012122026      1") + QString::number(kOffice) + QStringLiteral("ESCRITORIO CONTABIL     ") +
+         QStringLiteral("2026121100000000000000000123"
+                        "45"))
+            .leftJustified(500, ' ');
     const QString refused = (QStringLiteral("11") + QString::number(kFirst) + QStringLiteral("11122026") +
                              QString(44, '1') + QString(22, ' ') + QStringLiteral("10"))
                                 .leftJustified(500, ' ');
@@ -486,4 +473,4 @@ TEST_F(GuideReturnCli, TheNoticeOfARefusedResendListsItsReasons)
     EXPECT_TRUE(QJsonDocument::fromJson(asGuides.out).object().value("resend_notice").toBool());
 }
 
-}  // namespace
+} // namespace

@@ -5,6 +5,7 @@
 #include "files/out/unTArqRescisorio.h"
 #include "seal/EnvelopeFormat.h"
 #include "shell/Cp1252.h"
+#include "support/TestClock.h"
 
 #include <QFile>
 
@@ -29,15 +30,6 @@ public:
     int advanced = 0;
     int cancelAfter = -1;
     QList<int> steps;
-};
-
-class FixedClock : public IBarcodeClock {
-public:
-    void WaitOneSecond() override { now_ = now_.addSecs(1); }
-    QDateTime Now() const override { return now_; }
-
-private:
-    QDateTime now_{QDate(2026, 12, 9), QTime(14, 0, 0)};
 };
 
 class TerminationGeneration : public MovementRegister {
@@ -81,10 +73,11 @@ TEST_F(TerminationGeneration, OneEmployerTwoBondsRegisteredGuidedAndSealed)
     const TBondKey a = Participating(0);
     const TBondKey b = Participating(1);
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
-    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString() << " " << ClosingFindings().join(';').toStdString();
+    ASSERT_TRUE(writer.Generate(progress))
+        << writer.LastResult().toStdString() << " " << ClosingFindings().join(';').toStdString();
     EXPECT_EQ(writer.FindingsRecorded(), 0);
     EXPECT_EQ(progress.maximum, 2);
     EXPECT_EQ(progress.advanced, 2);
@@ -149,7 +142,7 @@ TEST_F(TerminationGeneration, EnvelopeCarriesTheHandWrittenFile)
     Participating(0);
     Participating(1);
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
@@ -189,8 +182,8 @@ TEST_F(TerminationGeneration, EnvelopeCarriesTheHandWrittenFile)
     for (const char c : file.left(340))
         sum += static_cast<unsigned char>(c);
     EXPECT_EQ(identifier.right(13), QByteArray::number(sum % 65536).rightJustified(13, '0'));
-    EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(identifier.left(17)), QStringLiteral("yyyyMMddHHmmsszzz"))
-                    .isValid())
+    EXPECT_TRUE(
+        QDateTime::fromString(QString::fromLatin1(identifier.left(17)), QStringLiteral("yyyyMMddHHmmsszzz")).isValid())
         << identifier.constData();
 
     QByteArray masked = file;
@@ -203,7 +196,8 @@ TEST_F(TerminationGeneration, EnvelopeCarriesTheHandWrittenFile)
     QStringList tags;
     for (const zoltseal::StampTag& tag : envelope.tags)
         tags << QString::fromStdString(tag.name) + QLatin1Char('=') + QString::fromStdString(tag.value);
-    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.tpinscempresa=1"))) << tags.join('\n').toStdString();
+    EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.tpinscempresa=1")))
+        << tags.join('\n').toStdString();
     EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.inscempresa=12345678000195")));
     EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.datarecolhimento=10/12/2026")));
     EXPECT_TRUE(tags.contains(QStringLiteral("RVKStamp.bussinessinfo.field.nra=") + writer.FileIdentifier()));
@@ -222,20 +216,20 @@ TEST_F(TerminationGeneration, LoanBondWithTwoContracts)
                 QString::number(key.employerInscription) + QStringLiteral(", ") + QString::number(key.pis) +
                 QStringLiteral(", 1, '2015-03-02', ") + QLatin1String(values) + QStringLiteral(")"));
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
-    ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString() << " "
-                                           << ClosingFindings().join(';').toStdString();
+    ASSERT_TRUE(writer.Generate(progress))
+        << writer.LastResult().toStdString() << " " << ClosingFindings().join(';').toStdString();
     const QStringList lines = StoredLines(writer.FileIdentifier());
     QStringList types;
     for (const QString& line : lines)
         types << line.left(2);
     ASSERT_EQ(types, (QStringList{"00", "10", "40", "40", "42", "80", "90"}));
-    EXPECT_EQ(lines[2].mid(353, 55), QStringLiteral("SN00341CONTRATO-1") + QString(30, QLatin1Char(' ')) +
-                                         QStringLiteral("10012026"));
-    EXPECT_EQ(lines[3].mid(353, 55), QStringLiteral("SN00237CONTRATO-2") + QString(30, QLatin1Char(' ')) +
-                                         QStringLiteral("20022026"));
+    EXPECT_EQ(lines[2].mid(353, 55),
+              QStringLiteral("SN00341CONTRATO-1") + QString(30, QLatin1Char(' ')) + QStringLiteral("10012026"));
+    EXPECT_EQ(lines[3].mid(353, 55),
+              QStringLiteral("SN00237CONTRATO-2") + QString(30, QLatin1Char(' ')) + QStringLiteral("20022026"));
     EXPECT_EQ(lines[5].mid(158, 12), QStringLiteral("000002000001"));
     EXPECT_EQ(Rows(QStringLiteral("QDVTBG16_ENVIO_EMPREGADO")), 1);
 }
@@ -247,7 +241,7 @@ TEST_F(TerminationGeneration, TwoEmployersTwoGuides)
     Participating(0);
     Participating(2, kSecond);
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     ASSERT_TRUE(writer.Generate(progress)) << writer.LastResult().toStdString();
@@ -280,7 +274,7 @@ TEST_F(TerminationGeneration, AlimonyIndicatorOutsideTheLayoutIsAFinding)
     const TBondKey key = Participating(0);
     SetTerminationColumn(key, "IC_TIPO_PNSO_ALMNA = 'X'");
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     EXPECT_FALSE(writer.Generate(progress));
@@ -300,7 +294,7 @@ TEST_F(TerminationGeneration, FineBaseBelowTheMinimumBalanceIsAFinding)
     Execute(QStringLiteral("UPDATE QDVTBT14_ALIQUOTA_CALCULO_DPSTO SET VR_SALDO_RESCISORIO_MINIMO = 1000 WHERE "
                            "NU_CATEGORIA = 1 AND AA_COMPETENCIA_ALIQUOTA = 2026"));
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     EXPECT_FALSE(writer.Generate(progress));
@@ -318,7 +312,7 @@ TEST_F(TerminationGeneration, LoanWithoutContractNumberIsAFinding)
             QString::number(key.employerInscription) + QStringLiteral(", ") + QString::number(key.pis) +
             QStringLiteral(", 1, '2015-03-02', '00341', '2026-01-10')"));
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     EXPECT_FALSE(writer.Generate(progress));
@@ -332,7 +326,7 @@ TEST_F(TerminationGeneration, CancelledByTheUserKeepsNothing)
     Participating(0);
     Participating(1);
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     progress.cancelAfter = 1;
     TArqRescisorio writer(Folder(), clock);
@@ -348,7 +342,7 @@ TEST_F(TerminationGeneration, WorkBeforeTheCommitLandsWithTheFileOrNotAtAll)
 {
     const TBondKey first = Participating(0);
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     {
         // The bonds' closing fails: the file, its rows and the state change go together.
@@ -393,7 +387,7 @@ TEST_F(TerminationGeneration, TheEnvelopeTakesItsNameOnlyAfterTheCommit)
     earlier.write("an envelope the user chose to overwrite");
     earlier.close();
 
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     QStringList atCommit;
@@ -426,7 +420,7 @@ TEST_F(TerminationGeneration, BondThatCannotBeCalculatedLeavesOnlyItsFinding)
     const TBondKey broken = Participating(1);
     SetTerminationColumn(broken, "DT_DISSIDIO = '1899-12-01'");
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     EXPECT_FALSE(writer.Generate(progress));
@@ -445,7 +439,7 @@ TEST_F(TerminationGeneration, ResponsibleWithoutStateRefusesTheHeader)
     Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = NULL WHERE NU_INSCRICAO = ") +
             QString::number(kOffice));
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(Folder(), clock);
     EXPECT_FALSE(writer.Generate(progress));
@@ -462,7 +456,7 @@ TEST_F(TerminationGeneration, MissingFolderKeepsNothing)
 {
     Participating(0);
     global::SetPaymentDate(kOnTime);
-    FixedClock clock;
+    TestBarcodeClock clock;
     NoProgress progress;
     TArqRescisorio writer(home_.Path(QStringLiteral("no such folder")), clock);
     EXPECT_FALSE(writer.Generate(progress));
@@ -471,4 +465,4 @@ TEST_F(TerminationGeneration, MissingFolderKeepsNothing)
         EXPECT_EQ(Rows(QLatin1String(table)), 0) << table;
     EXPECT_FALSE(QFileInfo::exists(home_.Path(QStringLiteral("no such folder"))));
 }
-}  // namespace
+} // namespace

@@ -2,6 +2,7 @@
 // written by hand from the record layout.
 #include "files/out/unTArqRescisorio.h"
 #include "shell/Cp1252.h"
+#include "support/TestClock.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,18 +15,6 @@ TDateTime Ymd(int y, int m, int d)
 {
     return TDateTime::FromYmd(y, m, d);
 }
-
-// A clock that does not sleep and always reads the same moment.
-class FixedClock : public IBarcodeClock {
-public:
-    explicit FixedClock(QDateTime now) : now_(std::move(now)) {}
-    void WaitOneSecond() override { ++waits; }
-    QDateTime Now() const override { return now_; }
-    int waits = 0;
-
-private:
-    QDateTime now_;
-};
 
 THeader Responsible()
 {
@@ -161,7 +150,7 @@ QByteArray Written(const QStringList& lines)
     return cp1252::Encode(text);
 }
 
-}  // namespace
+} // namespace
 
 TEST(TerminationRecords, LayoutsAreSound)
 {
@@ -173,23 +162,23 @@ TEST(TerminationRecords, LayoutsAreSound)
 
 TEST(TerminationRecords, OneEmployerTwoBondsMatchTheHandWrittenFile)
 {
-    FixedClock clock(QDateTime(QDate(2027, 1, 15), QTime(10, 30, 45)));
+    TestBarcodeClock clock(QDateTime(QDate(2027, 1, 15), QTime(10, 30, 45)), TestBarcodeClock::Mode::Stands);
     TLinhasRescisorio file;
     ASSERT_TRUE(file.AddHeader(Responsible(), kIdentifier)) << file.LastError().toStdString();
     ASSERT_TRUE(file.AddEmployer(Employer())) << file.LastError().toStdString();
 
     const TBondRecord first = FirstBond();
     ASSERT_TRUE(file.AddBond(first)) << file.LastError().toStdString();
-    ASSERT_TRUE(file.AddDeposits(first, {240.00, 1.23, 0.45, 0, 0, 40.00, 0, 0, 0, 0, 240.00, 0, 0, 0, 0, 4800.20,
-                                         0, 0, 600.03, 0}))
+    ASSERT_TRUE(file.AddDeposits(
+        first, {240.00, 1.23, 0.45, 0, 0, 40.00, 0, 0, 0, 0, 240.00, 0, 0, 0, 0, 4800.20, 0, 0, 600.03, 0}))
         << file.LastError().toStdString();
     ASSERT_TRUE(file.AddComplements(first, 1, {{2026, 11, 150.00}, {2026, 12, 160.50}}));
     EXPECT_FALSE(file.AddComplements(first, 2, {}));
 
     const TBondRecord second = SecondBond();
     ASSERT_TRUE(file.AddBond(second)) << file.LastError().toStdString();
-    ASSERT_TRUE(file.AddDeposits(second, {160.00, 0, 0, 0, 0, 56.00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3200.00, 0, 0,
-                                          400.00, 0}));
+    ASSERT_TRUE(
+        file.AddDeposits(second, {160.00, 0, 0, 0, 0, 56.00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3200.00, 0, 0, 400.00, 0}));
     ASSERT_TRUE(file.FinishEmployer(Ymd(2027, 1, 20), clock)) << file.LastError().toStdString();
     ASSERT_TRUE(file.AddTrailer()) << file.LastError().toStdString();
 
@@ -280,7 +269,7 @@ TEST(TerminationRecords, ComplementsContinueAfterTwentyTwoItems)
 
 TEST(TerminationRecords, FinishingWithoutAnEmployerIsRefused)
 {
-    FixedClock clock(QDateTime(QDate(2027, 1, 15), QTime(10, 30, 45)));
+    TestBarcodeClock clock(QDateTime(QDate(2027, 1, 15), QTime(10, 30, 45)), TestBarcodeClock::Mode::Stands);
     TLinhasRescisorio file;
     EXPECT_FALSE(file.FinishEmployer(Ymd(2027, 1, 20), clock));
     EXPECT_TRUE(file.Lines().isEmpty());

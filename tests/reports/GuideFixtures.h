@@ -6,6 +6,7 @@
 #include "calc/unGuia.h"
 #include "register/unEmpresa.h"
 #include "shell/Barcode.h"
+#include "support/TestClock.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,6 @@ inline TDateTime D(int y, int m, int d)
 {
     return TDateTime::FromYmd(y, m, d);
 }
-
-// A clock that never sleeps and always reads the same moment.
-class FixedClock final : public IBarcodeClock {
-public:
-    explicit FixedClock(const QDateTime& now) : now_(now) {}
-    void WaitOneSecond() override {}
-    QDateTime Now() const override { return now_; }
-
-private:
-    QDateTime now_;
-};
 
 class StoredGuides : public ::testing::Test {
 protected:

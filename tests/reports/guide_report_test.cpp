@@ -97,7 +97,7 @@ TEST_F(StoredGuides, AGuideMissingFromTheCallersListShowsNothingToCollect)
 
 TEST_F(StoredGuides, OnePagePerTypedLineInTheOrderOfTheSelection)
 {
-    FixedClock clock(QDateTime(QDate(2026, 12, 10), QTime(8, 0, 0)));
+    TestBarcodeClock clock(QDateTime(QDate(2026, 12, 10), QTime(8, 0, 0)), TestBarcodeClock::Mode::Stands);
     const QString otherBarcode = MakeBarcode(98765432000198LL, D(2026, 12, 22), 98765.43, clock);
     QString otherLine;
     ASSERT_TRUE(TypedLine(otherBarcode, otherLine));

@@ -2,6 +2,7 @@
 // barcode and its typed line, with the worked examples of the bank's rules.
 #include "shell/Barcode.h"
 #include "shell/CheckDigits.h"
+#include "support/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -12,7 +13,7 @@ TEST(InscriptionCheckDigits, CnpjAndCeiNumbers)
 {
     const struct {
         const char* what;
-        bool cei;  // false: CNPJ
+        bool cei; // false: CNPJ
         qint64 number;
         bool valid;
     } cases[] = {
@@ -47,43 +48,27 @@ TEST(Modulus11, WeightsCycleFromTheRight)
         const char* digits;
         const char* check;
     } cases[] = {
-        {"6", "0"},           // 12: remainder 1 gives 0
-        {"0", "0"},           // remainder 0 gives 0
+        {"6", "0"}, // 12: remainder 1 gives 0
+        {"0", "0"}, // remainder 0 gives 0
         {"", "0"},
-        {"5", "1"},           // 10: remainder 10 gives 1
-        {"11", "6"},          // 1x3 + 1x2 = 5
-        {"10000000", "2"},    // the eighth digit from the right weighs 9
-        {"100000000", "9"},   // the ninth weighs 2 again
-        {"1000000000", "8"},  // the tenth 3
-        {"8580000012345602392026032007463870823456782", "3"},  // the guide barcode below
-        {"12a", ""},          // not digits: no check digit
+        {"5", "1"},                                           // 10: remainder 10 gives 1
+        {"11", "6"},                                          // 1x3 + 1x2 = 5
+        {"10000000", "2"},                                    // the eighth digit from the right weighs 9
+        {"100000000", "9"},                                   // the ninth weighs 2 again
+        {"1000000000", "8"},                                  // the tenth 3
+        {"8580000012345602392026032007463870823456782", "3"}, // the guide barcode below
+        {"12a", ""},                                          // not digits: no check digit
         {"1 2", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Mod11(QString::fromLatin1(c.digits)), QString::fromLatin1(c.check)) << c.digits;
 }
 
-// A clock that moves only when waited on.
-class SteppingClock final : public IBarcodeClock {
-public:
-    explicit SteppingClock(QDateTime start) : now_(std::move(start)) {}
-    void WaitOneSecond() override
-    {
-        now_ = now_.addSecs(1);
-        ++waits;
-    }
-    QDateTime Now() const override { return now_; }
-    int waits = 0;
-
-private:
-    QDateTime now_;
-};
-
 const qint64 kCnpj = 12345678000195LL;
 
 TEST(GuideBarcode, HoldsAmountDateAndAFreeFieldOfTheMoment)
 {
-    SteppingClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7)));
+    TestBarcodeClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7)));
     const QString barcode = MakeBarcode(kCnpj, TDateTime::FromYmd(2026, 3, 20), 1234.56, clock);
 
     EXPECT_EQ(barcode, QStringLiteral("85830000012345602392026032007463870823456782"));
@@ -94,15 +79,15 @@ TEST(GuideBarcode, HoldsAmountDateAndAFreeFieldOfTheMoment)
     EXPECT_EQ(barcode.mid(19, 8), QStringLiteral("20260320"));
     // Free field: day 74 of 2026, seconds of 10:45:08 (after the wait), digits
     // 2 to 8 of the CNPJ, "2".
-    EXPECT_EQ(barcode.mid(27), QStringLiteral("074") + QStringLiteral("6") + QStringLiteral("38708")
-                                   + QStringLiteral("2345678") + QStringLiteral("2"));
+    EXPECT_EQ(barcode.mid(27), QStringLiteral("074") + QStringLiteral("6") + QStringLiteral("38708") +
+                                   QStringLiteral("2345678") + QStringLiteral("2"));
     EXPECT_EQ(QString(barcode.at(3)), Mod11(barcode.left(3) + barcode.mid(4)));
     EXPECT_EQ(clock.waits, 1);
 }
 
 TEST(GuideBarcode, TwoInARowDifferInTheFreeField)
 {
-    SteppingClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7)));
+    TestBarcodeClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7)));
     const QString first = MakeBarcode(kCnpj, TDateTime::FromYmd(2026, 3, 20), 1234.56, clock);
     const QString second = MakeBarcode(kCnpj, TDateTime::FromYmd(2026, 3, 20), 1234.56, clock);
 
@@ -122,16 +107,30 @@ TEST(GuideBarcode, FreeFieldAtTheEdgesOfTheYearAndTheDay)
         const char* amountDigits;
         const char* freeField;
     } cases[] = {
-        {QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)), kCnpj, 0.0, "00000000000", "001600000" "2345678" "2"},
-        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)), kCnpj, 0.01, "00000000001", "366486399" "2345678" "2"},
+        {QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)), kCnpj, 0.0, "00000000000",
+         "001600000"
+         "2345678"
+         "2"},
+        {QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)), kCnpj, 0.01, "00000000001",
+         "366486399"
+         "2345678"
+         "2"},
         {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), 990000000002LL, 999999999.99, "99999999999",
-         "001600001" "0990000" "2"},
+         "001600001"
+         "0990000"
+         "2"},
         // Amounts go to the nearest cent.
-        {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), 0, 10.005001, "00000001001", "001600001" "0000000" "2"},
-        {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), 0, 10.004, "00000001000", "001600001" "0000000" "2"},
+        {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), 0, 10.005001, "00000001001",
+         "001600001"
+         "0000000"
+         "2"},
+        {QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), 0, 10.004, "00000001000",
+         "001600001"
+         "0000000"
+         "2"},
     };
     for (const auto& c : cases) {
-        SteppingClock clock(c.beforeWait);
+        TestBarcodeClock clock(c.beforeWait);
         const QString barcode = MakeBarcode(c.inscription, TDateTime::FromYmd(2026, 1, 5), c.amount, clock);
         ASSERT_EQ(barcode.size(), 44) << c.freeField;
         EXPECT_EQ(barcode.mid(4, 11), QString::fromLatin1(c.amountDigits));
@@ -158,7 +157,7 @@ TEST(GuideBarcode, ValuesThatCannotMakeABarcodeGiveNoneAndDoNotWait)
         {"not a number", kCnpj, TDateTime::FromYmd(2026, 3, 20), nan},
     };
     for (const auto& c : cases) {
-        SteppingClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7)));
+        TestBarcodeClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 45, 7)));
         EXPECT_EQ(MakeBarcode(c.inscription, c.date, c.amount, clock), QString()) << c.what;
         EXPECT_EQ(clock.waits, 0) << c.what;
     }
@@ -181,7 +180,7 @@ TEST(TypedLine, BlocksOfElevenEachWithItsDigitAndBack)
     EXPECT_EQ(digits, QString(line.at(11)) + line.at(23) + line.at(35) + line.at(47));
 
     // Round trip over barcodes made at many moments.
-    SteppingClock clock(QDateTime(QDate(2026, 1, 1), QTime(8, 0, 0)));
+    TestBarcodeClock clock(QDateTime(QDate(2026, 1, 1), QTime(8, 0, 0)));
     for (int i = 0; i < 50; ++i) {
         const QString barcode = MakeBarcode(kCnpj + i, TDateTime::FromYmd(2026, 2, 10), i * 37.11, clock);
         QString typed;
@@ -220,9 +219,9 @@ TEST(TypedLine, ValidityWithAnySeparators)
         {QStringLiteral("85830000012 23456023920 20603200746 38670823456 7821"), true},
         {QStringLiteral("858.30000012-2 3456.0239202-0 6032.0074638-6 7082.3456782-1"), true},
         {QStringLiteral(" 85830000012.2  34560239202.0\t60320074638.6 70823456782.1 "), true},
-        {QStringLiteral("858300000122345602392020603200746386708234567820"), false},  // last digit
-        {QStringLiteral("858300000123345602392020603200746386708234567821"), false},  // first block's digit
-        {QStringLiteral("958300000122345602392020603200746386708234567821"), false},  // a block digit
+        {QStringLiteral("858300000122345602392020603200746386708234567820"), false}, // last digit
+        {QStringLiteral("858300000123345602392020603200746386708234567821"), false}, // first block's digit
+        {QStringLiteral("958300000122345602392020603200746386708234567821"), false}, // a block digit
         {kTypedLine.left(47), false},
         {kTypedLine + QLatin1Char('0'), false},
         {QString(), false},
@@ -234,9 +233,9 @@ TEST(TypedLine, ValidityWithAnySeparators)
 
 TEST(TypedLine, BarcodeOfShortTextTakesWhatThereIs)
 {
-    EXPECT_EQ(BarcodeOfTypedLine(kTypedLine.left(30)), kTypedLine.left(11) + kTypedLine.mid(12, 11)
-                                                           + kTypedLine.mid(24, 6));
+    EXPECT_EQ(BarcodeOfTypedLine(kTypedLine.left(30)),
+              kTypedLine.left(11) + kTypedLine.mid(12, 11) + kTypedLine.mid(24, 6));
     EXPECT_EQ(BarcodeOfTypedLine(QString()), QString());
 }
 
-}  // namespace
+} // namespace
