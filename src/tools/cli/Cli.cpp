@@ -1,7 +1,7 @@
 #include "tools/cli/Cli.h"
 
-#include "shell/Dates.h"
 #include "shell/Conversions.h"
+#include "shell/Dates.h"
 #include "shell/Exceptions.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
@@ -42,6 +42,17 @@ std::optional<int> Options::Parse(const QStringList& arguments, bool allowPositi
         return Usage(parser_.errorText(), usage_);
     if (!allowPositional && !parser_.positionalArguments().isEmpty())
         return Usage(QStringLiteral("argumento inesperado: ") + parser_.positionalArguments().first(), usage_);
+    return std::nullopt;
+}
+
+std::optional<int> Options::OneFile(QString& file, const QString& what) const
+{
+    const QStringList positional = parser_.positionalArguments();
+    if (positional.isEmpty())
+        return Fail(QStringLiteral("falta ") + what);
+    if (positional.size() > 1)
+        return Fail(QStringLiteral("argumento inesperado: ") + positional.at(1));
+    file = QFileInfo(positional.first()).absoluteFilePath();
     return std::nullopt;
 }
 
@@ -141,6 +152,19 @@ int Failed(const std::exception& e)
     return kFailed;
 }
 
+int WithDatabase(const std::function<int()>& work)
+{
+    ProgramDatabase database;
+    if (const int status = database.Open())
+        return status;
+    AnsweringInteraction answers(Answer::Default);
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        return Failed(e);
+    }
+}
+
 void PrintMessage(const QString& code)
 {
     DialogKind kind = DialogKind::Error;
@@ -153,7 +177,7 @@ namespace {
 // travels as a one-member object under a key no data can produce, and the
 // writer prints it as a number with two decimals.
 const QString kAmountKey = QStringLiteral("\u0000amount");
-}  // namespace
+} // namespace
 
 QJsonValue JsonAmount(double value)
 {
@@ -215,7 +239,7 @@ void Write(const QJsonValue& value, QByteArray& out)
     }
 }
 
-}  // namespace
+} // namespace
 
 QByteArray JsonText(const QJsonValue& value)
 {
@@ -236,4 +260,4 @@ void Print(const QString& text)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
 }
 
-}  // namespace cli
+} // namespace cli

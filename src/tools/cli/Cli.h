@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -20,9 +21,9 @@ namespace cli {
 
 // Exit statuses, as scripts rely on them.
 constexpr int kDone = 0;
-constexpr int kFailed = 1;     // the operation refused or failed
+constexpr int kFailed = 1; // the operation refused or failed
 constexpr int kUsageError = 2;
-constexpr int kNoDatabase = 3;  // the database cannot be opened
+constexpr int kNoDatabase = 3; // the database cannot be opened
 
 // Prints the problem and the usage on standard error; the usage-error status.
 int Usage(const QString& problem, const char* usage);
@@ -35,6 +36,10 @@ public:
     explicit Options(const char* usage);
     void Add(const QCommandLineOption& option) { parser_.addOption(option); }
     std::optional<int> Parse(const QStringList& arguments, bool allowPositional = false);
+    // After Parse with positional arguments: the one file the command takes,
+    // as an absolute path; the usage-error status when it is missing ("falta
+    // " and what it is) or followed by another argument.
+    std::optional<int> OneFile(QString& file, const QString& what) const;
     bool IsSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
     QString Value(const QCommandLineOption& option) const { return parser_.value(option); }
     QStringList Values(const QCommandLineOption& option) const { return parser_.values(option); }
@@ -90,6 +95,12 @@ private:
 
 // Reports an unexpected failure of a command on standard error; kFailed.
 int Failed(const std::exception& e);
+
+// Runs a command's work on the program folder's database, with the other
+// questions answered the way that keeps data: the work's status, kNoDatabase
+// when the database cannot be opened, kFailed (reported) on an unexpected
+// failure.
+int WithDatabase(const std::function<int()>& work);
 // A catalogue message as the program shows it ("CT0144 - text"), on standard
 // error.
 void PrintMessage(const QString& code);
@@ -108,7 +119,7 @@ QByteArray JsonText(const QJsonValue& value);
 void PrintJson(const QJsonValue& value);
 void Print(const QString& text);
 
-}  // namespace cli
+} // namespace cli
 
 // The commands.
 int RunSimulate(const QStringList& arguments);

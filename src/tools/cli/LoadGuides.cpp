@@ -16,46 +16,30 @@
 
 namespace {
 
-const char* const kGuidesUsage =
-    "uso: zolt-cli [--home PASTA] load guides ARQUIVO [--json]\n"
-    "\n"
-    "Carrega o arquivo de guias processadas devolvido pelo banco: as guias dos\n"
-    "empregadores com os dados do pagamento, as guias dos trabalhadores, e os\n"
-    "vínculos fechados do arquivo passam a processados. Tudo ou nada.\n"
-    "Um aviso de reenvio rejeitado é lido como tal e nada é gravado.\n"
-    "Com inconsistências a saída é 1 e elas são listadas; ficam também em\n"
-    "findings --origin 5.\n"
-    "  --json   resultado em JSON\n";
+const char* const kGuidesUsage = "uso: zolt-cli [--home PASTA] load guides ARQUIVO [--json]\n"
+                                 "\n"
+                                 "Carrega o arquivo de guias processadas devolvido pelo banco: as guias dos\n"
+                                 "empregadores com os dados do pagamento, as guias dos trabalhadores, e os\n"
+                                 "vínculos fechados do arquivo passam a processados. Tudo ou nada.\n"
+                                 "Um aviso de reenvio rejeitado é lido como tal e nada é gravado.\n"
+                                 "Com inconsistências a saída é 1 e elas são listadas; ficam também em\n"
+                                 "findings --origin 5.\n"
+                                 "  --json   resultado em JSON\n";
 
-const char* const kNoticeUsage =
-    "uso: zolt-cli [--home PASTA] load resend-notice ARQUIVO [--json]\n"
-    "\n"
-    "Lê o aviso de reenvio rejeitado do banco e registra o motivo de cada guia\n"
-    "recusada (findings --origin 5). Saída 0 quando o aviso foi lido; 1 quando\n"
-    "ele não confere com o leiaute.\n"
-    "  --json   resultado em JSON\n";
-
-// The one file a load command takes; a usage status when not given so.
-std::optional<int> OneFile(cli::Options& options, const QStringList& arguments, QString& file)
-{
-    if (const auto status = options.Parse(arguments, true))
-        return status;
-    const QStringList files = options.Positional();
-    if (files.isEmpty())
-        return options.Fail(QStringLiteral("falta o ARQUIVO"));
-    if (files.size() > 1)
-        return options.Fail(QStringLiteral("um só ARQUIVO"));
-    file = QFileInfo(files.first()).absoluteFilePath();
-    return std::nullopt;
-}
+const char* const kNoticeUsage = "uso: zolt-cli [--home PASTA] load resend-notice ARQUIVO [--json]\n"
+                                 "\n"
+                                 "Lê o aviso de reenvio rejeitado do banco e registra o motivo de cada guia\n"
+                                 "recusada (findings --origin 5). Saída 0 quando o aviso foi lido; 1 quando\n"
+                                 "ele não confere com o leiaute.\n"
+                                 "  --json   resultado em JSON\n";
 
 void PrintFindings(const QString& title, const QString& text, qsizetype count)
 {
-    std::fprintf(stderr, "zolt-cli: %s (%d inconsistências)\n%s", title.toUtf8().constData(),
-                 static_cast<int>(count), text.toUtf8().constData());
+    std::fprintf(stderr, "zolt-cli: %s (%d inconsistências)\n%s", title.toUtf8().constData(), static_cast<int>(count),
+                 text.toUtf8().constData());
 }
 
-}  // namespace
+} // namespace
 
 int RunLoadGuides(const QStringList& arguments)
 {
@@ -63,13 +47,11 @@ int RunLoadGuides(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
     QString file;
-    if (const auto status = OneFile(options, arguments, file))
+    if (const auto status = options.Parse(arguments, true))
         return *status;
-    cli::ProgramDatabase database;
-    if (const int status = database.Open())
-        return status;
-    cli::AnsweringInteraction answers(cli::Answer::Default);
-    try {
+    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO")))
+        return *status;
+    return cli::WithDatabase([&] {
         // The closed bonds are found in the register tree, as in the program;
         // an empty register has none, and the guides are stored all the same.
         Arvore().Build();
@@ -99,8 +81,9 @@ int RunLoadGuides(const QStringList& arguments)
             return cli::kFailed;
         }
         if (!importer.FileRegistered())
-            std::fprintf(stderr, "zolt-cli: aviso: o arquivo %s não foi gerado por esta base; as guias foram "
-                                 "gravadas, nenhum arquivo gerado foi marcado como processado\n",
+            std::fprintf(stderr,
+                         "zolt-cli: aviso: o arquivo %s não foi gerado por esta base; as guias foram "
+                         "gravadas, nenhum arquivo gerado foi marcado como processado\n",
                          importer.FileIdentifier().toUtf8().constData());
         if (options.IsSet(json)) {
             cli::PrintJson(QJsonObject{{QStringLiteral("loaded"), true},
@@ -116,10 +99,8 @@ int RunLoadGuides(const QStringList& arguments)
                                 QString::number(importer.WorkerGuidesStored()),
                                 QString::number(importer.BondsProcessed())));
         }
-    } catch (const std::exception& e) {
-        return cli::Failed(e);
-    }
-    return cli::kDone;
+        return cli::kDone;
+    });
 }
 
 int RunLoadResendNotice(const QStringList& arguments)
@@ -128,13 +109,11 @@ int RunLoadResendNotice(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
     QString file;
-    if (const auto status = OneFile(options, arguments, file))
+    if (const auto status = options.Parse(arguments, true))
         return *status;
-    cli::ProgramDatabase database;
-    if (const int status = database.Open())
-        return status;
-    cli::AnsweringInteraction answers(cli::Answer::Default);
-    try {
+    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO")))
+        return *status;
+    return cli::WithDatabase([&] {
         TArqReeenvioRejeitado notice(origin::kProcessedGuides);
         notice.fileName = file;
         bool read = false;
@@ -164,7 +143,5 @@ int RunLoadResendNotice(const QStringList& arguments)
         if (notice.LastResult() == QLatin1String("0396"))
             cli::PrintMessage(QStringLiteral("99") + notice.LastResult());
         return read ? cli::kDone : cli::kFailed;
-    } catch (const std::exception& e) {
-        return cli::Failed(e);
-    }
+    });
 }
