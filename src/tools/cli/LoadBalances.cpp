@@ -9,7 +9,6 @@
 #include "shell/LongOperation.h"
 #include "tools/cli/Cli.h"
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cstdio>
@@ -72,18 +71,12 @@ int RunLoadBalances(const QStringList& arguments)
     options.Add(json);
     if (const auto status = options.Parse(arguments, true))
         return *status;
-    const QStringList files = options.Positional();
-    if (files.isEmpty())
-        return options.Fail(QStringLiteral("falta o ARQUIVO de saldo"));
-    if (files.size() > 1)
-        return options.Fail(QStringLiteral("um só ARQUIVO de saldo"));
-    cli::ProgramDatabase database;
-    if (const int status = database.Open())
-        return status;
-    cli::AnsweringInteraction answers(cli::Answer::Default);
-    try {
+    QString file;
+    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO de saldo")))
+        return *status;
+    return cli::WithDatabase([&] {
         TArqCargaSaldo load;
-        load.fileName = QFileInfo(files.first()).absoluteFilePath();
+        load.fileName = file;
         TTextProgressSink progress(isatty(fileno(stderr)) && !options.IsSet(json) ? stderr : nullptr,
                                    {QStringLiteral("Acessando Perlunda"), QStringLiteral("Validando Informações"),
                                     QStringLiteral("Incluindo informações na base")});
@@ -123,8 +116,6 @@ int RunLoadBalances(const QStringList& arguments)
                 cli::PrintMessage(QStringLiteral("CT") + outcome.resultCode);
             return cli::kFailed;
         }
-    } catch (const std::exception& e) {
-        return cli::Failed(e);
-    }
-    return cli::kDone;
+        return cli::kDone;
+    });
 }

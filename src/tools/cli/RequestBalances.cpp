@@ -48,11 +48,7 @@ int RunRequestBalances(const QStringList& arguments)
                                 options.Value(employerOption));
     }
 
-    cli::ProgramDatabase database;
-    if (const int status = database.Open())
-        return status;
-    cli::AnsweringInteraction answers(cli::Answer::Default);
-    try {
+    return cli::WithDatabase([&] {
         const TArrRegRegistro records = BalanceRequestRecords(employer);
         if (records.empty()) {
             std::fprintf(stderr, "zolt-cli: nenhum vínculo com dados de rescisão para solicitar saldo%s\n",
@@ -82,8 +78,6 @@ int RunRequestBalances(const QStringList& arguments)
                        request.FileIdentifier() + QStringLiteral("\nEmpregadores: ") +
                        QString::number(request.EmployerCount()) + QStringLiteral("\nTrabalhadores: ") +
                        QString::number(request.WorkerCount()) + QStringLiteral("\n"));
-    } catch (const std::exception& e) {
-        return cli::Failed(e);
-    }
-    return cli::kDone;
+        return cli::kDone;
+    });
 }
