@@ -170,6 +170,18 @@ bool TComplementoSaldo::HasComplements()
     }
 }
 
+bool TComplementoSaldo::MonthRegistered()
+{
+    ClearMessageCode();
+    try {
+        return !Db().Select(QStringLiteral("SELECT FIRST 1 1 FROM QDVTBG07_COMPLEMENTO_SALDO WHERE ") + MonthWhere())
+                    ->IsEmpty();
+    } catch (const std::exception&) {
+        messageCode_ = kDatabase;
+        return false;
+    }
+}
+
 // -------------------------------------------------------------- the deposit
 
 const std::vector<TComplementoSaldo::TRate>& TComplementoSaldo::Rates()

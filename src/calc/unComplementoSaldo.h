@@ -74,6 +74,9 @@ public:
     bool UpdateTotals(const std::optional<std::pair<int, qint64>>& employer, const std::optional<TBondKey>& bond);
     // Whether the bond has any month ("0144" and false on a database error).
     bool HasComplements();
+    // Whether the bond already has this kind, year and month ("0144" and
+    // false on a database error).
+    bool MonthRegistered();
 
     bool CheckComplementAllowed();                   // "0489"
     bool CheckComplementCompetence(bool allowEmpty);  // "0034", "0102", "0395", "0411"

@@ -18,6 +18,7 @@
 #include "ui/uConsultaGuiasTotal.h"
 #include "ui/uDeclaracao.h"
 #include "ui/uEmpresas.h"
+#include "ui/uDadosComplementares.h"
 #include "ui/uFuncionarios.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uCargaGuias.h"
@@ -532,7 +533,6 @@ void TfrmPrincipal::BuildLayout()
     };
     // Each slot shows its frame's title until the frame itself is put in.
     const Placeholder placeholders[] = {
-        {TTreeFrame::Complementary, "frmDadosComplementares", "Complemento de Saldo do Trabalhador", "40"},
         {TTreeFrame::Movement, "frmAbreMovimento", "Abertura de Movimento", "FE"},
     };
     for (const Placeholder& p : placeholders) {
@@ -559,6 +559,12 @@ void TfrmPrincipal::BuildLayout()
             ShowSelection();
     });
     SetFrame(TTreeFrame::Worker, workerFrame);
+    auto* complementFrame = new TfrmDadosComplementares();
+    connect(complementFrame, &TfrmDadosComplementares::simulationRequested, this, [this] {
+        if (handlers_[Index(Command::Simulacao)])
+            handlers_[Index(Command::Simulacao)]();
+    });
+    SetFrame(TTreeFrame::Complementary, complementFrame);
     auto* movementFrame = new TfrmAbreMovimento();
     connect(movementFrame, &TfrmAbreMovimento::simulationRequested, this,
             [this] {

@@ -10,6 +10,7 @@
 #include "shell/unGlobal.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHome.h"
+#include "ui/uDadosComplementares.h"
 #include "ui/uEmpresas.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uFuncionarios.h"
@@ -377,6 +378,82 @@ TEST_F(WorkerFrame, DeletingABondAsksFirstAndRemovesItsEntry)
     ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400036"), QStringLiteral("400068")}));
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("0"));
     EXPECT_EQ(Item(QStringLiteral("JOAO PEREIRA")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ComplementFrame : public WorkerFrame {
+protected:
+    void TearDown() override
+    {
+        global::SetPaymentDate(global::NullDate());
+        WorkerFrame::TearDown();
+    }
+};
+
+TEST_F(ComplementFrame, AMonthIsAddedOnItsTabWithItsDepositAndRemovedAgain)
+{
+    StoredBond(0);
+    global::SetPaymentDate(TDateTime::FromYmd(2024, 3, 21));
+    Open();
+    window_->SetCurrentTab(TTreeTab::Movement);
+    Select(QStringLiteral("JOAO PEREIRA"));
+    auto* f = window_->findChild<TfrmDadosComplementares*>(QStringLiteral("frmDadosComplementares"));
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(Child<QLabel>(f, "lblTrabalhador")->text(), QStringLiteral("200.00000.00-5 - JOAO PEREIRA"));
+    EXPECT_FALSE(Child<QPushButton>(f, "btnExcluir")->isEnabled());
+    Child<QTabWidget>(f, "pgcComplementos")->setCurrentIndex(1);
+    EXPECT_EQ(f->Prefix(), QStringLiteral("44"));
+
+    int years = 0;
+    ui_test::ModalWatcher dialog(QStringLiteral("frmAdicionarCompetencia"), [&years](QWidget* d) {
+        years = Child<QComboBox>(d, "cmbAno")->count();
+        Child<QPushButton>(d, "btnSalvar")->click(); // nothing chosen yet: refused, still open
+        Choose(d, "cmbMes", QStringLiteral("02"));
+        Choose(d, "cmbAno", QStringLiteral("2023"));
+        Type(d, "edtRemuneracao", QStringLiteral("2000"));
+        Child<QPushButton>(d, "btnSalvar")->click();
+    });
+    Child<QPushButton>(f, "btnNovoComplemento")->click();
+    EXPECT_EQ(dialog.Seen(), 1);
+    EXPECT_EQ(years, TDateTime::Today().Year() - 1967 + 1);
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("440278"), QStringLiteral("440078")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT NU_COMPLEMENTO || '|' || AA_COMPETENCIA || '|' || MM_COMPETENCIA || '|' || "
+                                 "VR_REMUNERACAO FROM QDVTBG07_COMPLEMENTO_SALDO")),
+              QStringLiteral("2|2023|2|2000.00"));
+    const QString deposit = One(QStringLiteral("SELECT VR_DEPOSITO FROM QDVTBG07_COMPLEMENTO_SALDO"));
+    EXPECT_EQ(One(QStringLiteral("SELECT VR_DEPOSITO_CMPLO_SALDO FROM QDVTBG06_INFORMACAO_RESCISAO")), deposit);
+    auto* grid = Child<QAbstractItemView>(f, "grdRecolhidosNaoProcessados");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("02/2023"));
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("2.000,00"));
+    EXPECT_EQ(Child<QLineEdit>(f, "edtTotalRecolhidosNaoProcessados")->text(),
+              grid->model()->index(0, 2).data().toString());
+    EXPECT_EQ(Child<QTabWidget>(f, "pgcComplementos")->currentIndex(), 1);
+    EXPECT_TRUE(Child<QPushButton>(f, "btnExcluir")->isEnabled());
+    window_->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/frame-complement.png"));
+
+    ui_.Reset();
+    ui_.Answer(results::kYes);
+    Child<QPushButton>(f, "btnExcluir")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("440036"), QStringLiteral("440068")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG07_COMPLEMENTO_SALDO")), QStringLiteral("0"));
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_FALSE(Child<QPushButton>(f, "btnExcluir")->isEnabled());
+}
+
+TEST_F(ComplementFrame, WithoutAnOpenMovementNoMonthIsAdded)
+{
+    StoredBond(0);
+    Open();
+    window_->SetCurrentTab(TTreeTab::Movement);
+    Select(QStringLiteral("JOAO PEREIRA"));
+    auto* f = window_->findChild<TfrmDadosComplementares*>(QStringLiteral("frmDadosComplementares"));
+    Child<QPushButton>(f, "btnNovoComplemento")->click();
+    EXPECT_EQ(Codes(), QStringList{QStringLiteral("430062")});
 }
 
 } // namespace
