@@ -3,7 +3,6 @@
 #include "backup/BackupRun.h"
 #include "tools/cli/Cli.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 #include <cstdio>
 
@@ -30,18 +29,6 @@ void PrintDetail(const QString& detail)
         std::fprintf(stderr, "zolt-cli: %s\n", detail.toUtf8().constData());
 }
 
-// The file argument, or the usage status.
-std::optional<int> OneFile(const cli::Options& options, QString& file)
-{
-    const QStringList positional = options.Positional();
-    if (positional.isEmpty())
-        return options.Fail(QStringLiteral("falta o arquivo do backup"));
-    if (positional.size() > 1)
-        return options.Fail(QStringLiteral("argumento inesperado: ") + positional.at(1));
-    file = QFileInfo(positional.first()).absoluteFilePath();
-    return std::nullopt;
-}
-
 } // namespace
 
 int RunBackup(const QStringList& arguments)
@@ -52,7 +39,7 @@ int RunBackup(const QStringList& arguments)
     if (const auto status = options.Parse(arguments, true))
         return *status;
     QString file;
-    if (const auto status = OneFile(options, file))
+    if (const auto status = options.OneFile(file, QStringLiteral("o arquivo do backup")))
         return *status;
 
     cli::ProgramDatabase database;
@@ -93,7 +80,7 @@ int RunRestore(const QStringList& arguments)
     if (const auto status = options.Parse(arguments, true))
         return *status;
     QString file;
-    if (const auto status = OneFile(options, file))
+    if (const auto status = options.OneFile(file, QStringLiteral("o arquivo do backup")))
         return *status;
     if (options.IsSet(yes) && options.IsSet(no))
         return options.Fail(QStringLiteral("--yes e --no juntos"));
