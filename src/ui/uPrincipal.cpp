@@ -28,6 +28,7 @@
 #include "ui/uProgImporta.h"
 #include "ui/uResponsavel.h"
 #include "ui/uSimulaMovimento.h"
+#include "ui/uSolicitacaoIS.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -317,6 +318,14 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     };
     handlers_[Index(Command::CargaGuiasProcessadas)] = [this] { CarregarGuiasProcessadas(); };
     handlers_[Index(Command::CargaSaldo)] = [this] { CarregarSaldo(); };
+    handlers_[Index(Command::GerarSolicitacaoSaldo)] = [this] {
+        TfrmSolicitacaoIS form(this);
+        if (Arvore().EntryCount() <= 1 || !form.Prepare()) {
+            ShowMessageCode(QStringLiteral("SS0088"), DialogKind::Information);
+            return;
+        }
+        form.exec();
+    };
 
     // The movement's participation commands act on the selected node: the
     // root stands for every bond of the register.

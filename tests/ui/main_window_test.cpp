@@ -286,7 +286,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
 
     // Nothing is plugged in yet but the window's own commands, the payroll
     // import, the loads of the bank's answers, the guide consultations, the
-    // register search and the employer and worker frames' record commands:
+    // register search, the balance request and the employer and worker
+    // frames' record commands:
     // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
@@ -296,7 +297,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actAlterar"),
                                     QStringLiteral("actCargaGuiasProcessadas"), QStringLiteral("actCargaSaldo"),
-                                    QStringLiteral("actExcluir"), QStringLiteral("actGuiasPorGuia"),
+                                    QStringLiteral("actExcluir"), QStringLiteral("actGerarSolicitacaoSaldo"),
+                                    QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
                                     QStringLiteral("actLocalizar"), QStringLiteral("actNovoTrabalhador"),
                                     QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
