@@ -41,12 +41,7 @@ int RunBackup(const QStringList& arguments)
     QString file;
     if (const auto status = options.OneFile(file, QStringLiteral("o arquivo do backup")))
         return *status;
-
-    cli::ProgramDatabase database;
-    if (const int status = database.Open())
-        return status;
-    cli::AnsweringInteraction answers(cli::Answer::Default);
-    try {
+    return cli::WithDatabase([&] {
         const backup::TRunResult r = backup::WriteBackup(file);
         if (!r.done) {
             cli::PrintMessage(QStringLiteral("99") + r.messageCode);
@@ -61,9 +56,7 @@ int RunBackup(const QStringList& arguments)
             cli::Print(QStringLiteral("Backup gravado em %1\n").arg(file));
         }
         return cli::kDone;
-    } catch (const std::exception& e) {
-        return cli::Failed(e);
-    }
+    });
 }
 
 int RunRestore(const QStringList& arguments)
@@ -84,37 +77,34 @@ int RunRestore(const QStringList& arguments)
         return *status;
     if (options.IsSet(yes) && options.IsSet(no))
         return options.Fail(QStringLiteral("--yes e --no juntos"));
-
-    cli::ProgramDatabase database;
-    if (const int status = database.Open())
-        return status;
     // The command confirms the restore itself; the version question is
     // answered by --yes / --no, else by its default (revalidate).
-    cli::AnsweringInteraction answers(options.IsSet(yes)  ? cli::Answer::Yes
-                                      : options.IsSet(no) ? cli::Answer::No
-                                                          : cli::Answer::Default);
-    try {
-        const backup::TRunResult r = backup::RestoreBackup(file, options.IsSet(old));
-        if (!r.done) {
-            cli::PrintMessage(QStringLiteral("99") + r.messageCode);
-            PrintDetail(r.detail);
-            return cli::kFailed;
-        }
-        if (options.IsSet(json)) {
-            QJsonObject o;
-            o.insert(QStringLiteral("archive"), file);
-            o.insert(QStringLiteral("version"), r.archiveVersion);
-            o.insert(QStringLiteral("sameVersion"), r.sameVersion);
-            o.insert(QStringLiteral("revalidated"), r.revalidated);
-            o.insert(QStringLiteral("findings"), r.findingsRecorded);
-            cli::PrintJson(o);
-        } else {
-            cli::Print(QStringLiteral("Backup restaurado de %1\n").arg(file));
-            if (r.findingsRecorded)
-                cli::Print(QStringLiteral("A revalidação encontrou inconsistências: zolt-cli findings --origin 3\n"));
-        }
-        return cli::kDone;
-    } catch (const std::exception& e) {
-        return cli::Failed(e);
-    }
+    const cli::Answer answer = options.IsSet(yes)  ? cli::Answer::Yes
+                               : options.IsSet(no) ? cli::Answer::No
+                                                   : cli::Answer::Default;
+    return cli::WithDatabase(
+        [&] {
+            const backup::TRunResult r = backup::RestoreBackup(file, options.IsSet(old));
+            if (!r.done) {
+                cli::PrintMessage(QStringLiteral("99") + r.messageCode);
+                PrintDetail(r.detail);
+                return cli::kFailed;
+            }
+            if (options.IsSet(json)) {
+                QJsonObject o;
+                o.insert(QStringLiteral("archive"), file);
+                o.insert(QStringLiteral("version"), r.archiveVersion);
+                o.insert(QStringLiteral("sameVersion"), r.sameVersion);
+                o.insert(QStringLiteral("revalidated"), r.revalidated);
+                o.insert(QStringLiteral("findings"), r.findingsRecorded);
+                cli::PrintJson(o);
+            } else {
+                cli::Print(QStringLiteral("Backup restaurado de %1\n").arg(file));
+                if (r.findingsRecorded)
+                    cli::Print(
+                        QStringLiteral("A revalidação encontrou inconsistências: zolt-cli findings --origin 3\n"));
+            }
+            return cli::kDone;
+        },
+        answer);
 }

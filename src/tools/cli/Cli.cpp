@@ -152,12 +152,12 @@ int Failed(const std::exception& e)
     return kFailed;
 }
 
-int WithDatabase(const std::function<int()>& work)
+int WithDatabase(const std::function<int()>& work, Answer answer)
 {
     ProgramDatabase database;
     if (const int status = database.Open())
         return status;
-    AnsweringInteraction answers(Answer::Default);
+    AnsweringInteraction answers(answer);
     try {
         return work();
     } catch (const std::exception& e) {

@@ -97,10 +97,10 @@ private:
 int Failed(const std::exception& e);
 
 // Runs a command's work on the program folder's database, with the other
-// questions answered the way that keeps data: the work's status, kNoDatabase
-// when the database cannot be opened, kFailed (reported) on an unexpected
-// failure.
-int WithDatabase(const std::function<int()>& work);
+// questions answered as given (by default the way that keeps data): the
+// work's status, kNoDatabase when the database cannot be opened, kFailed
+// (reported) on an unexpected failure.
+int WithDatabase(const std::function<int()>& work, Answer answer = Answer::Default);
 // A catalogue message as the program shows it ("CT0144 - text"), on standard
 // error.
 void PrintMessage(const QString& code);
