@@ -5,24 +5,25 @@
 #include "files/out/unTArqRescisorio.h"
 #include "movement/Closing.h"
 #include "movement/unMovimento.h"
-#include "shell/LongOperation.h"
 #include "shell/Dates.h"
+#include "shell/LongOperation.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Startup.h"
 #include "shell/UserInteraction.h"
 #include "shell/unGlobal.h"
 #include "ui/UnArvoreView.h"
-#include "ui/uAbreMovimento.h"
 #include "ui/ZoltIcons.h"
-#include "ui/uConsultaGuiasTotal.h"
-#include "ui/uDeclaracao.h"
-#include "ui/uEmpresas.h"
-#include "ui/uDadosComplementares.h"
-#include "ui/uFuncionarios.h"
-#include "ui/uFramePadrao.h"
+#include "ui/uAbreMovimento.h"
+#include "ui/uBackup.h"
 #include "ui/uCargaGuias.h"
 #include "ui/uCargaSaldo.h"
+#include "ui/uConsultaGuiasTotal.h"
+#include "ui/uDadosComplementares.h"
+#include "ui/uDeclaracao.h"
+#include "ui/uEmpresas.h"
+#include "ui/uFramePadrao.h"
+#include "ui/uFuncionarios.h"
 #include "ui/uImportaFolha.h"
 #include "ui/uLocalizar.h"
 #include "ui/uProgImporta.h"
@@ -32,8 +33,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -103,9 +104,9 @@ private:
 int ClosingFindings()
 {
     try {
-        auto rows = global::Db().Select(QStringLiteral(
-            "SELECT COUNT(*) FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = ") +
-                                        QString::number(TArqRescisorio::kOrigin));
+        auto rows = global::Db().Select(
+            QStringLiteral("SELECT COUNT(*) FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE NU_ARQUIVO = ") +
+            QString::number(TArqRescisorio::kOrigin));
         rows->First();
         return rows->Eof() ? 0 : rows->Fields(0).AsInteger();
     } catch (const std::exception&) {
@@ -113,7 +114,7 @@ int ClosingFindings()
     }
 }
 
-}  // namespace
+} // namespace
 
 // One row per menu, toolbar or context-menu item. Several items may run the
 // same command ("Retirar Participação de Movimento" and "&Retirar
@@ -126,7 +127,7 @@ struct TfrmPrincipal::CommandRow {
     const char* caption;
     const char* shortcut;
     const char* icon;
-    bool dialog;  // runs a dialog: the window is disabled around it
+    bool dialog; // runs a dialog: the window is disabled around it
     bool TTreeCommands::*rule;
     Command rootVariant;
 };
@@ -136,7 +137,7 @@ namespace {
 using C = Command;
 using T = TTreeCommands;
 
-}  // namespace
+} // namespace
 
 // The items, in the order of their menus.
 static const TfrmPrincipal::CommandRow kRows[] = {
@@ -158,8 +159,8 @@ static const TfrmPrincipal::CommandRow kRows[] = {
     // The movement tab's context menus
     {C::MarcarParticipacao, "actMarcarParticipacao", "Marcar Participação", "", "", false, &T::markEnabled,
      C::MarcarParticipacao},
-    {C::DesmarcarParticipacao, "actDesmarcarParticipacao", "Desmarcar Participação", "", "", false,
-     &T::unmarkEnabled, C::DesmarcarParticipacao},
+    {C::DesmarcarParticipacao, "actDesmarcarParticipacao", "Desmarcar Participação", "", "", false, &T::unmarkEnabled,
+     C::DesmarcarParticipacao},
     {C::MarcarTodos, "actMarcarTodos", "Marcar Participação de Todos", "", "", false, &T::markAllEnabled,
      C::MarcarTodos},
     {C::DesmarcarTodos, "actDesmarcarTodos", "Desmarcar Participação de Todos", "", "", false, &T::unmarkAllEnabled,
@@ -186,8 +187,8 @@ static const TfrmPrincipal::CommandRow kRows[] = {
      C::InconsistenciaSaldo},
     {C::InconsistenciaGuiasProcessadas, "actRelInconsistenciaGuias", "Arquivo Guias &Processadas na MOLVI", "", "",
      true, nullptr, C::InconsistenciaGuiasProcessadas},
-    {C::OcorrenciaArquivoSaldo, "actRelOcorrenciaSaldo", "&Ocorrência Arquivo Saldo Rescisório", "", "", true,
-     nullptr, C::OcorrenciaArquivoSaldo},
+    {C::OcorrenciaArquivoSaldo, "actRelOcorrenciaSaldo", "&Ocorrência Arquivo Saldo Rescisório", "", "", true, nullptr,
+     C::OcorrenciaArquivoSaldo},
     {C::OcorrenciaChave, "actRelOcorrenciaChave", "Oco&rrência Chave Identificação", "", "", true, nullptr,
      C::OcorrenciaChave},
     {C::GuiasPorGuia, "actGuiasPorGuia", "Por &Guias", "", "", true, nullptr, C::GuiasPorGuia},
@@ -202,12 +203,12 @@ static const TfrmPrincipal::CommandRow kRows[] = {
      C::CargaConsignataria},
     {C::GerarSolicitacaoSaldo, "actGerarSolicitacaoSaldo", "Solicitação de Saldo &Rescisório", "", "", true, nullptr,
      C::GerarSolicitacaoSaldo},
-    {C::GerarReenvio, "actGerarReenvio", "Solicitação de Reenvio de Guias &Processadas na MOLVI", "", "", true,
-     nullptr, C::GerarReenvio},
+    {C::GerarReenvio, "actGerarReenvio", "Solicitação de Reenvio de Guias &Processadas na MOLVI", "", "", true, nullptr,
+     C::GerarReenvio},
     {C::FazerBackup, "actFazerBackup", "&Fazer Backup", "", "", true, nullptr, C::FazerBackup},
     {C::RestaurarBackup, "actRestaurarBackup", "&Restaurar Backup", "", "", true, nullptr, C::RestaurarBackup},
-    {C::RestaurarBackupAntigo, "actRestaurarBackupAntigo", "Restaurar Backup (&Versão Anterior)", "", "", true,
-     nullptr, C::RestaurarBackupAntigo},
+    {C::RestaurarBackupAntigo, "actRestaurarBackupAntigo", "Restaurar Backup (&Versão Anterior)", "", "", true, nullptr,
+     C::RestaurarBackupAntigo},
     // A&juda
     {C::Ajuda, "actAjuda", "&Ajuda", "F1", "cmd-ajuda", false, nullptr, C::Ajuda},
     {C::SiteMolvi, "actSiteMolvi", "Site da &MOLVI", "", "", false, nullptr, C::SiteMolvi},
@@ -229,7 +230,7 @@ int RowIndex(const char* objectName)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 // ---- creation --------------------------------------------------------------
 
@@ -318,6 +319,16 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     };
     handlers_[Index(Command::CargaGuiasProcessadas)] = [this] { CarregarGuiasProcessadas(); };
     handlers_[Index(Command::CargaSaldo)] = [this] { CarregarSaldo(); };
+    handlers_[Index(Command::FazerBackup)] = [this] {
+        DialogScope scope(*this);
+        MakeBackup(this);
+    };
+    handlers_[Index(Command::RestaurarBackup)] = [this] { RestaurarBackup(); };
+    handlers_[Index(Command::SaldoRescisorio)] = [this] {
+        ShowBalanceConsultation(this);
+        // What the consultation deleted shows in the entry selected.
+        ShowSelection();
+    };
     handlers_[Index(Command::GerarSolicitacaoSaldo)] = [this] {
         TfrmSolicitacaoIS form(this);
         if (Arvore().EntryCount() <= 1 || !form.Prepare()) {
@@ -344,9 +355,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     handlers_[Index(Command::DesmarcarParticipacao)] = [this] {
         RunMovement([this] { TMovimento(Arvore()).Unmark(tree_->CurrentNode()); });
     };
-    handlers_[Index(Command::DesmarcarTodos)] = [this] {
-        RunMovement([] { TMovimento(Arvore()).UnmarkAll(); });
-    };
+    handlers_[Index(Command::DesmarcarTodos)] = [this] { RunMovement([] { TMovimento(Arvore()).UnmarkAll(); }); };
     handlers_[Index(Command::RetirarFechamento)] = [this] {
         RunMovement([this] { TMovimento(Arvore()).Withdraw(tree_->CurrentNode()); });
     };
@@ -362,7 +371,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
     try {
         version_ = ::VersionText(true);
     } catch (const std::exception&) {
-        version_.clear();  // the about box goes without it
+        version_.clear(); // the about box goes without it
     }
     BuildTree(true);
 }
@@ -451,8 +460,8 @@ void TfrmPrincipal::BuildMenus()
 
     QMenu* ferramentas = top(4, QStringLiteral("&Ferramentas"), QStringLiteral("mnuFerramentas"));
     QMenu* carga = sub(ferramentas, QStringLiteral("&Carga"), QStringLiteral("mnuCarga"));
-    add(carga, {"actCargaGuiasProcessadas", "actCargaSaldo", "actCargaChave", "actCargaIndices",
-                "actCargaConsignataria"});
+    add(carga,
+        {"actCargaGuiasProcessadas", "actCargaSaldo", "actCargaChave", "actCargaIndices", "actCargaConsignataria"});
     QMenu* gerar = sub(ferramentas, QStringLiteral("&Gerar"), QStringLiteral("mnuGerar"));
     add(gerar, {"actGerarSolicitacaoSaldo", "actGerarReenvio"});
     ferramentas->addSeparator();
@@ -575,11 +584,10 @@ void TfrmPrincipal::BuildLayout()
     });
     SetFrame(TTreeFrame::Complementary, complementFrame);
     auto* movementFrame = new TfrmAbreMovimento();
-    connect(movementFrame, &TfrmAbreMovimento::simulationRequested, this,
-            [this] {
-                if (handlers_[Index(Command::Simulacao)])
-                    handlers_[Index(Command::Simulacao)]();
-            });
+    connect(movementFrame, &TfrmAbreMovimento::simulationRequested, this, [this] {
+        if (handlers_[Index(Command::Simulacao)])
+            handlers_[Index(Command::Simulacao)]();
+    });
     connect(movementFrame, &TfrmAbreMovimento::closingRequested, this, [this] { Fechamento(); });
     SetFrame(TTreeFrame::Movement, movementFrame);
     right_->setCurrentWidget(emptyFrame_);
@@ -617,8 +625,8 @@ void TfrmPrincipal::BuildContextMenus()
     menu(TTreeMenu::Worker, QStringLiteral("mnuPopTrabalhador"),
          {"actAlterar", "actExcluir", "-", "actLocalizar", "-", "actImprimirGuiaProcessada"});
     menu(TTreeMenu::Marking, QStringLiteral("mnuPopMarcar"),
-         {"actMarcarParticipacao", "actMarcarTodos", "actDesmarcarTodos", "actSimulacao", "-",
-          "actRetirarParticipacao", "-", "actExcluir", "actLocalizar"});
+         {"actMarcarParticipacao", "actMarcarTodos", "actDesmarcarTodos", "actSimulacao", "-", "actRetirarParticipacao",
+          "-", "actExcluir", "actLocalizar"});
     menu(TTreeMenu::Unmarking, QStringLiteral("mnuPopDesmarcar"),
          {"actDesmarcarParticipacao", "actSimulacao", "-", "actRetirarParticipacao", "-", "actLocalizar"});
 }
@@ -742,10 +750,9 @@ bool TfrmPrincipal::SelectLocated(int inscriptionType, qint64 inscription, qint6
 {
     if (inscriptionType <= 0 || inscription <= 0)
         return false;
-    const bool found = pis == 0
-                           ? Arvore().LocateEmployer(inscription)
-                           : Arvore().LocateBond(inscriptionType, category, QStringLiteral("F"), admission, pis,
-                                                 inscription);
+    const bool found =
+        pis == 0 ? Arvore().LocateEmployer(inscription)
+                 : Arvore().LocateBond(inscriptionType, category, QStringLiteral("F"), admission, pis, inscription);
     if (!found)
         return false;
     const TNodeId node = Arvore().Current().node;
@@ -982,9 +989,9 @@ bool TfrmPrincipal::Fechamento()
         // place is chosen before it starts.
         const QString folder = EnvelopeFolder();
         QDir().mkpath(folder);
-        path = Interaction().SaveFileName(QStringLiteral("Salvar Arquivo Rescisório"), folder,
-                                          TArqRescisorio::EnvelopeFileName(),
-                                          QStringLiteral("Arquivo Rescisório|*.ZKF"));
+        path =
+            Interaction().SaveFileName(QStringLiteral("Salvar Arquivo Rescisório"), folder,
+                                       TArqRescisorio::EnvelopeFileName(), QStringLiteral("Arquivo Rescisório|*.ZKF"));
     }
     if (path.trimmed().isEmpty())
         return false;
@@ -1056,6 +1063,23 @@ bool TfrmPrincipal::CarregarSaldo()
     }
     ShowSelection();
     return loaded;
+}
+
+// ---- backup and restore -----------------------------------------------------
+
+bool TfrmPrincipal::RestaurarBackup()
+{
+    bool restored = false;
+    {
+        DialogScope scope(*this);
+        restored = RestoreBackup(this, false);
+    }
+    // Everything was replaced: the tree is built again from the restored
+    // register, with the restored movement's payment date.
+    if (restored)
+        ReloadTree();
+    ShowSelection();
+    return restored;
 }
 
 // ---- the payroll import -----------------------------------------------------

@@ -130,6 +130,9 @@ public:
     // "Carga > Valor para Fins Rescisórios": the bank's balance file loaded;
     // true when accounts were stored.
     bool CarregarSaldo();
+    // "&Restaurar Backup": the register replaced by an archive's, the tree
+    // built again. True when it was restored.
+    bool RestaurarBackup();
     // The envelopes' folder ("Arquivos/Guia Rescisoria" beside the program).
     static QString EnvelopeFolder();
 

@@ -32,13 +32,13 @@
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <gtest/gtest.h>
-#include <QTimer>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -214,9 +214,9 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
         tops << top->text();
         CollectPaths(top->menu(), top->text(), paths);
     }
-    EXPECT_EQ(tops, (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Editar"), QStringLiteral("E&xibir"),
-                                 QStringLiteral("&Relatórios"), QStringLiteral("&Ferramentas"),
-                                 QStringLiteral("A&juda")}));
+    EXPECT_EQ(tops,
+              (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Editar"), QStringLiteral("E&xibir"),
+                           QStringLiteral("&Relatórios"), QStringLiteral("&Ferramentas"), QStringLiteral("A&juda")}));
     const QStringList expected{
         QStringLiteral("&Arquivo/&Novo/&Empresa"),
         QStringLiteral("&Arquivo/&Novo/&Trabalhador"),
@@ -297,16 +297,16 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actAlterar"),
                                     QStringLiteral("actCargaGuiasProcessadas"), QStringLiteral("actCargaSaldo"),
-                                    QStringLiteral("actExcluir"), QStringLiteral("actGerarSolicitacaoSaldo"),
-                                    QStringLiteral("actGuiasPorGuia"),
+                                    QStringLiteral("actExcluir"), QStringLiteral("actFazerBackup"),
+                                    QStringLiteral("actGerarSolicitacaoSaldo"), QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
                                     QStringLiteral("actLocalizar"), QStringLiteral("actNovoTrabalhador"),
-                                    QStringLiteral("actSair"), QStringLiteral("actSiteMolvi"),
-                                    QStringLiteral("actSobre")}));
+                                    QStringLiteral("actRestaurarBackup"), QStringLiteral("actSair"),
+                                    QStringLiteral("actSiteMolvi"), QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing ("Novo" holds the new worker).
     EXPECT_EQ(EnabledToolButtons(),
-              (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"), QStringLiteral("Excluir"), QStringLiteral("Importar Folha"),
-                           QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
+              (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"), QStringLiteral("Excluir"),
+                           QStringLiteral("Importar Folha"), QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
                            QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
 }
@@ -317,16 +317,16 @@ TEST_F(MainWindow, TreeShowsTheRegisterWithTheIconOfEachState)
     ASSERT_EQ(Tree()->topLevelItemCount(), 1);
     Tree()->expandAll();
     EXPECT_EQ(DescribeTree(Tree()->topLevelItem(0)), QStringLiteral("ESCRITORIO CONTABIL [0]\n"
-                                                                     "  ALFA INDUSTRIA [24]\n"
-                                                                     "    DIANA COSTA [23]\n"
-                                                                     "    EDSON MELO [25]\n"
-                                                                     "  BETA COMERCIO [9]\n"
-                                                                     "    ANA LIMA [3]\n"
-                                                                     "    CARLOS REIS [11]\n"
-                                                                     "  DELTA LTDA [1]\n"
-                                                                     "    FABIO DE SOUZA [3]\n"
-                                                                     "      FABIO SOUZA [16]\n"
-                                                                     "  GAMA SERVICOS [1]\n"));
+                                                                    "  ALFA INDUSTRIA [24]\n"
+                                                                    "    DIANA COSTA [23]\n"
+                                                                    "    EDSON MELO [25]\n"
+                                                                    "  BETA COMERCIO [9]\n"
+                                                                    "    ANA LIMA [3]\n"
+                                                                    "    CARLOS REIS [11]\n"
+                                                                    "  DELTA LTDA [1]\n"
+                                                                    "    FABIO DE SOUZA [3]\n"
+                                                                    "      FABIO SOUZA [16]\n"
+                                                                    "  GAMA SERVICOS [1]\n"));
     // Each slot has its own drawing, and each item shows its slot's.
     QSet<QByteArray> drawings;
     for (const int slot : {0, 1, 3, 9, 11, 16, 23, 24, 25}) {
@@ -406,10 +406,10 @@ TEST_F(MainWindow, TabsSwitchTheToolbarAndTheEditMenu)
     TfrmPrincipal& window = Open();
     PlugEverything(window);
     Select(QStringLiteral("BETA COMERCIO"));
-    EXPECT_EQ(EnabledToolButtons(), (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"),
-                                                 QStringLiteral("Excluir"), QStringLiteral("Importar Folha"),
-                                                 QStringLiteral("Relatórios"), QStringLiteral("Localizar"),
-                                                 QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
+    EXPECT_EQ(EnabledToolButtons(),
+              (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"), QStringLiteral("Excluir"),
+                           QStringLiteral("Importar Folha"), QStringLiteral("Relatórios"), QStringLiteral("Localizar"),
+                           QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
     EXPECT_TRUE(Action("actNovoTrabalhador")->isEnabled());
     EXPECT_FALSE(Action("actNovaEmpresa")->isEnabled());
 
@@ -511,12 +511,12 @@ TEST_F(MainWindow, FrameEditModeDisablesTheTreeAndKeepsTheFrame)
     EXPECT_TRUE(salvar->isVisible() && salvar->isEnabled());
     EXPECT_TRUE(cancelar->isVisible() && cancelar->isEnabled());
     EXPECT_FALSE(alterar->isVisible());
-    EXPECT_EQ(frame->name->text(), QStringLiteral("BETA COMERCIO"));  // editing keeps the record
+    EXPECT_EQ(frame->name->text(), QStringLiteral("BETA COMERCIO")); // editing keeps the record
 
     const int loadsBefore = frame->loads;
     QApplication::setActiveWindow(&window);
     frame->name->setFocus();
-    QTest::keyClick(frame->name, Qt::Key_Escape);  // Escape answers "&Cancelar"
+    QTest::keyClick(frame->name, Qt::Key_Escape); // Escape answers "&Cancelar"
     EXPECT_EQ(FrameMode(), frame_mode::kViewing);
     EXPECT_TRUE(Tree()->isEnabled());
     EXPECT_TRUE(alterar->isVisible());
@@ -562,7 +562,7 @@ TEST_F(MainWindow, IconsChangedByABackgroundOperationAreDrawnWhenItEnds)
     TFunctionOperation operation([&](IProgressSink&) {
         Arvore().SetEntryState(carlos, 3);
         changed = true;
-        QThread::msleep(300);  // the interface thread goes on meanwhile
+        QThread::msleep(300); // the interface thread goes on meanwhile
         TOperationOutcome outcome;
         outcome.success = true;
         return outcome;
@@ -591,7 +591,7 @@ TEST_F(MainWindow, IconsChangedByABackgroundOperationAreDrawnWhenItEnds)
               tree_icon::kEmployerIdle);
 }
 
-}  // namespace
+} // namespace
 
 // Catches the bank's site instead of starting a browser.
 class SiteCatcher : public QObject {
@@ -612,7 +612,8 @@ TEST_F(MainWindow, SiteOpensInTheBrowserAndExitDisconnects)
     Action("actSiteMolvi")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.opened.size(), 1);
-    EXPECT_TRUE(catcher.opened[0].host().contains(QStringLiteral("molvi"))) << catcher.opened[0].toString().toStdString();
+    EXPECT_TRUE(catcher.opened[0].host().contains(QStringLiteral("molvi")))
+        << catcher.opened[0].toString().toStdString();
 
     // The scratch folder goes with the exit; a link in its place is removed
     // as a link, and what it pointed at stays.
@@ -670,7 +671,7 @@ TEST_F(MainWindow, ProtocolReceiptIsAttachedOrRefusedWithItsMessage)
 {
     TfrmPrincipal& window = Open();
     ScriptedInteraction ui;
-    window.AttachReceipt(QString());  // the dialog was cancelled
+    window.AttachReceipt(QString()); // the dialog was cancelled
     EXPECT_TRUE(ui.Messages().isEmpty());
     home_.WriteFile(QStringLiteral("recibo.xml"), "isto não é um recibo");
     window.AttachReceipt(home_.Path(QStringLiteral("recibo.xml")));
@@ -706,6 +707,6 @@ TEST_F(MainWindow, ScreenshotOfTheRegisterTab)
     EXPECT_TRUE(QFile::exists(file));
 }
 
-}  // namespace
+} // namespace
 
 #include "main_window_test.moc"
