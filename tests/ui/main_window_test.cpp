@@ -286,8 +286,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
 
     // Nothing is plugged in yet but the window's own commands, the payroll
     // import, the loads of the bank's answers, the guide consultations, the
-    // register search, the balance request and the employer and worker
-    // frames' record commands:
+    // register search, the balance request and consultation, the employer
+    // and worker frames' record commands:
     // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
@@ -302,7 +302,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
                                     QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
                                     QStringLiteral("actLocalizar"), QStringLiteral("actNovoTrabalhador"),
                                     QStringLiteral("actRestaurarBackup"), QStringLiteral("actSair"),
-                                    QStringLiteral("actSiteMolvi"), QStringLiteral("actSobre")}));
+                                    QStringLiteral("actSaldoRescisorio"), QStringLiteral("actSiteMolvi"),
+                                    QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing ("Novo" holds the new worker).
     EXPECT_EQ(EnabledToolButtons(),
               (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"), QStringLiteral("Excluir"),
