@@ -138,4 +138,5 @@ int RunRestore(const QStringList& arguments);
 int RunLoadGuides(const QStringList& arguments);
 int RunLoadResendNotice(const QStringList& arguments);
 int RunLoadBalances(const QStringList& arguments);
+int RunLoadKeys(const QStringList& arguments);
 int RunRequestBalances(const QStringList& arguments);

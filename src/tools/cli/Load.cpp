@@ -12,6 +12,7 @@ const char* const kLoadUsage = "uso: zolt-cli [--home PASTA] load SUBCOMANDO ARQ
                                "  guides ARQUIVO          arquivo de guias processadas devolvido pelo banco\n"
                                "  resend-notice ARQUIVO   aviso de reenvio rejeitado\n"
                                "  balances ARQUIVO        arquivo de saldo rescisório\n"
+                               "  keys ARQUIVO            arquivo de ocorrência de chave de identificação\n"
                                "Com inconsistências a saída é 1 e elas são listadas (linha, código, texto).\n";
 
 struct Subcommand {
@@ -23,6 +24,7 @@ const Subcommand kSubcommands[] = {
     {"guides", RunLoadGuides},
     {"resend-notice", RunLoadResendNotice},
     {"balances", RunLoadBalances},
+    {"keys", RunLoadKeys},
 };
 
 } // namespace
