@@ -45,3 +45,9 @@ TDataSetPtr ReferenceSelect(TDBUtils& db, const QString& sql)
         gRows.insert(key, *rows);
     return rows;
 }
+
+void ForgetReferenceRows()
+{
+    QMutexLocker lock(&gMutex);
+    gRows.clear();
+}

@@ -23,3 +23,7 @@ public:
 // A select on reference tables only: from memory while a scope is open,
 // otherwise straight from the database.
 TDataSetPtr ReferenceSelect(TDBUtils& db, const QString& sql);
+
+// Drops every row held for the open scopes: after the reference tables were
+// replaced (the index import) no answer of the old rows may be given again.
+void ForgetReferenceRows();

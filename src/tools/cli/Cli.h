@@ -139,4 +139,5 @@ int RunLoadGuides(const QStringList& arguments);
 int RunLoadResendNotice(const QStringList& arguments);
 int RunLoadBalances(const QStringList& arguments);
 int RunLoadKeys(const QStringList& arguments);
+int RunLoadIndexes(const QStringList& arguments);
 int RunRequestBalances(const QStringList& arguments);

@@ -13,6 +13,7 @@ const char* const kLoadUsage = "uso: zolt-cli [--home PASTA] load SUBCOMANDO ARQ
                                "  resend-notice ARQUIVO   aviso de reenvio rejeitado\n"
                                "  balances ARQUIVO        arquivo de saldo rescisório\n"
                                "  keys ARQUIVO            arquivo de ocorrência de chave de identificação\n"
+                               "  indexes ARQUIVO         pacote de índices do KAVO\n"
                                "Com inconsistências a saída é 1 e elas são listadas (linha, código, texto).\n";
 
 struct Subcommand {
@@ -25,6 +26,7 @@ const Subcommand kSubcommands[] = {
     {"resend-notice", RunLoadResendNotice},
     {"balances", RunLoadBalances},
     {"keys", RunLoadKeys},
+    {"indexes", RunLoadIndexes},
 };
 
 } // namespace
