@@ -140,4 +140,5 @@ int RunLoadResendNotice(const QStringList& arguments);
 int RunLoadBalances(const QStringList& arguments);
 int RunLoadKeys(const QStringList& arguments);
 int RunLoadIndexes(const QStringList& arguments);
+int RunLoadInstitutions(const QStringList& arguments);
 int RunRequestBalances(const QStringList& arguments);

@@ -14,6 +14,7 @@ const char* const kLoadUsage = "uso: zolt-cli [--home PASTA] load SUBCOMANDO ARQ
                                "  balances ARQUIVO        arquivo de saldo rescisório\n"
                                "  keys ARQUIVO            arquivo de ocorrência de chave de identificação\n"
                                "  indexes ARQUIVO         pacote de índices do KAVO\n"
+                               "  institutions [ARQUIVO]  instituições consignatárias (sem ARQUIVO, baixadas)\n"
                                "Com inconsistências a saída é 1 e elas são listadas (linha, código, texto).\n";
 
 struct Subcommand {
@@ -27,6 +28,7 @@ const Subcommand kSubcommands[] = {
     {"balances", RunLoadBalances},
     {"keys", RunLoadKeys},
     {"indexes", RunLoadIndexes},
+    {"institutions", RunLoadInstitutions},
 };
 
 } // namespace
