@@ -1,7 +1,10 @@
 // zolt-cli report: the printed collection guides and workers' statements, as PDF.
 #include "calc/unGuia.h"
+#include "movement/unHomologacao.h"
 #include "reports/RelGuia.h"
 #include "reports/RelGuiaTrabalhador.h"
+#include "reports/RelOcorrenciaChave.h"
+#include "reports/paint/BandedReport.h"
 #include "reports/paint/GuideDocument.h"
 #include "reports/paint/StatementDocument.h"
 #include "shell/Conversions.h"
@@ -14,6 +17,7 @@ namespace {
 const char* const kReportUsage =
     "uso: zolt-cli [--home PASTA] report guide --pdf ARQUIVO --file-id ID [--employer TIPO:INSCRICAO]\n"
     "     zolt-cli [--home PASTA] report statement --pdf ARQUIVO --typed-line LINHA [--pis PIS]\n"
+    "     zolt-cli [--home PASTA] report homologation --pdf ARQUIVO [--file-number N]\n"
     "\n"
     "Grava em PDF as guias de recolhimento rescisório dos empregadores de um arquivo\n"
     "gerado (guide), ou o demonstrativo de cada trabalhador de uma guia (statement).\n"
@@ -21,7 +25,9 @@ const char* const kReportUsage =
     "  --file-id ID             identificador do arquivo gerado (30 dígitos)\n"
     "  --employer TIPO:INSCR.   só as guias do empregador (tipo 1 CNPJ, 2 CEI)\n"
     "  --typed-line LINHA       linha digitável da guia (48 dígitos) ou o código de barras (44)\n"
-    "  --pis PIS                só o demonstrativo do trabalhador\n";
+    "  --pis PIS                só o demonstrativo do trabalhador\n"
+    "  --file-number N          homologation: o arquivo de ocorrência carregado com esse número\n"
+    "                           (sem ele, o último carregado)\n";
 
 // A message of the guide consultation, whose prefix the guides' messages carry.
 int GuideMessage(const QString& code)
@@ -81,6 +87,32 @@ int Statements(const QString& pdf, const QString& typedLine, std::optional<qint6
     return Written(document, pdf, "demonstrativo(s)");
 }
 
+// The occurrence report of one loaded identification-key file.
+int Homologation(const QString& pdf, const QString& fileNumber)
+{
+    QString number = fileNumber;
+    if (number.isEmpty()) {
+        TResponsavelHmlgo files;
+        if (!files.LoadAll()) {
+            cli::PrintMessage(QStringLiteral("RE") +
+                              (files.MessageCode().isEmpty() ? QStringLiteral("0087") : files.MessageCode()));
+            return cli::kFailed;
+        }
+        for (files.First(); !files.Eof(); files.Next())
+            number = files.identifier;
+    }
+    TRelOcorrenciaChave report;
+    std::optional<TReportModel> model = report.Build({number, {}, {}, {}, {}});
+    if (!model) {
+        cli::PrintMessage(QStringLiteral("RE") +
+                          (report.MessageCode().isEmpty() ? QStringLiteral("0087") : report.MessageCode()));
+        return cli::kFailed;
+    }
+    TBandedReport document(std::move(*model));
+    document.Prepare();
+    return Written(document, pdf, "página(s)");
+}
+
 } // namespace
 
 int RunReport(const QStringList& arguments)
@@ -91,7 +123,8 @@ int RunReport(const QStringList& arguments)
     const QCommandLineOption employer(QStringLiteral("employer"), QString(), QStringLiteral("tipo:inscricao"));
     const QCommandLineOption typedLine(QStringLiteral("typed-line"), QString(), QStringLiteral("linha"));
     const QCommandLineOption pis(QStringLiteral("pis"), QString(), QStringLiteral("pis"));
-    for (const QCommandLineOption& o : {pdf, fileId, employer, typedLine, pis})
+    const QCommandLineOption fileNumber(QStringLiteral("file-number"), QString(), QStringLiteral("n"));
+    for (const QCommandLineOption& o : {pdf, fileId, employer, typedLine, pis, fileNumber})
         options.Add(o);
     if (const auto status = options.Parse(arguments, true))
         return *status;
@@ -101,10 +134,28 @@ int RunReport(const QStringList& arguments)
     if (positional.size() > 1)
         return options.Fail(QStringLiteral("argumento inesperado: ") + positional.at(1));
     const QString kind = positional.first();
-    if (kind != QStringLiteral("guide") && kind != QStringLiteral("statement"))
+    if (kind != QStringLiteral("guide") && kind != QStringLiteral("statement") &&
+        kind != QStringLiteral("homologation"))
         return options.Fail(QStringLiteral("relatório desconhecido: ") + kind);
     if (options.Value(pdf).trimmed().isEmpty())
         return options.Fail(QStringLiteral("falta --pdf"));
+    if (kind == QStringLiteral("homologation")) {
+        if (options.IsSet(fileId) || options.IsSet(employer) || options.IsSet(typedLine) || options.IsSet(pis))
+            return options.Fail(QStringLiteral("homologation aceita só --pdf e --file-number"));
+        const QString number = options.Value(fileNumber).trimmed();
+        if (options.IsSet(fileNumber) && (number.isEmpty() || DigitsOnly(number) != number))
+            return options.Fail(QStringLiteral("--file-number inválido: ") + options.Value(fileNumber));
+        cli::ProgramDatabase database;
+        if (const int status = database.Open())
+            return status;
+        try {
+            return Homologation(options.Value(pdf), number);
+        } catch (const std::exception& e) {
+            return cli::Failed(e);
+        }
+    }
+    if (options.IsSet(fileNumber))
+        return options.Fail(QStringLiteral("--file-number é do relatório homologation"));
 
     std::optional<std::pair<int, qint64>> onlyEmployer;
     std::optional<qint64> onlyPis;
