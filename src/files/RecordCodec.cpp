@@ -6,8 +6,8 @@
 #include "shell/Conversions.h"
 
 #include <QDate>
-#include <cmath>
 #include <QSet>
+#include <cmath>
 
 namespace record {
 
@@ -203,7 +203,7 @@ QString EmptyText(const TField& f)
     return QString(f.length, QLatin1Char(' '));
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------------ layouts
 
@@ -248,9 +248,34 @@ QStringList LayoutProblems(const TLayout& layout)
 
 // ------------------------------------------------------------------ reading
 
+namespace {
+
+// Where each field of a layout sits among a record's values, by name: a
+// file's checks ask for every field of every line. Built once per layout and
+// thread.
+const QHash<QString, int>* PositionsOf(const TLayout* layout)
+{
+    if (!layout)
+        return nullptr;
+    thread_local QHash<const TLayout*, QHash<QString, int>> positions;
+    QHash<QString, int>& byName = positions[layout];
+    if (byName.isEmpty())
+        for (int i = 0; i < static_cast<int>(layout->fields.size()); ++i)
+            byName.insert(QString::fromLatin1(layout->fields[static_cast<std::size_t>(i)].name), i);
+    return &byName;
+}
+
+} // namespace
+
 TRecord::TRecord(const TLayout* layout, std::vector<TFieldValue> values, int lineLength)
     : layout_(layout), values_(std::move(values)), lineLength_(lineLength)
 {
+    if (!layout_ || values_.size() != layout_->fields.size())
+        return;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        if (values_[i].field != &layout_->fields[i])
+            return;
+    positions_ = PositionsOf(layout_);
 }
 
 bool TRecord::Complete() const
@@ -265,24 +290,16 @@ bool TRecord::Complete() const
 
 const TFieldValue& TRecord::Value(const QString& name) const
 {
-    // Where each field of a layout sits among the values, by name: a file's
-    // checks ask for every field of every line.
-    if (layout_ && values_.size() == layout_->fields.size()) {
-        thread_local QHash<const TLayout*, QHash<QString, int>> positions;
-        QHash<QString, int>& byName = positions[layout_];
-        if (byName.isEmpty())
-            for (int i = 0; i < static_cast<int>(layout_->fields.size()); ++i)
-                byName.insert(QString::fromLatin1(layout_->fields[static_cast<std::size_t>(i)].name), i);
-        const auto found = byName.constFind(name);
-        if (found != byName.constEnd() &&
-            values_[static_cast<std::size_t>(*found)].field == &layout_->fields[static_cast<std::size_t>(*found)])
+    if (positions_) {
+        const auto found = positions_->constFind(name);
+        if (found != positions_->constEnd())
             return values_[static_cast<std::size_t>(*found)];
     }
     for (const TFieldValue& v : values_)
         if (name == QLatin1String(v.field->name))
             return v;
-    throw ERecordLayout(QStringLiteral("Campo inexistente no registro ") +
-                        QLatin1String(layout_ ? layout_->name : "") + QStringLiteral(": ") + name);
+    throw ERecordLayout(QStringLiteral("Campo inexistente no registro ") + QLatin1String(layout_ ? layout_->name : "") +
+                        QStringLiteral(": ") + name);
 }
 
 QString TRecord::Text(const QString& name) const
@@ -456,4 +473,4 @@ TDateTime DateOfText(const QString& ddmmyyyy)
     return Parse(ddmmyyyy, kDateText).Date(QStringLiteral("date"));
 }
 
-}  // namespace record
+} // namespace record

@@ -3,6 +3,7 @@
 #include "shell/Exceptions.h"
 #include "shell/TDateTime.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -27,17 +28,17 @@
 namespace record {
 
 enum class Kind {
-    Digits,    // a number: digits only, right-aligned, zero-filled
-    Text,      // left-aligned, blank-padded and cut
-    DateDmy,   // "ddmmyyyy"
-    DateYmd,   // "yyyymmdd"
-    Cents,     // an amount in cents: digits only, right-aligned, zero-filled
-    Constant,  // always the field's constant
+    Digits,   // a number: digits only, right-aligned, zero-filled
+    Text,     // left-aligned, blank-padded and cut
+    DateDmy,  // "ddmmyyyy"
+    DateYmd,  // "yyyymmdd"
+    Cents,    // an amount in cents: digits only, right-aligned, zero-filled
+    Constant, // always the field's constant
 };
 
 struct TField {
     const char* name;
-    int first;  // 1-based position of the first character
+    int first; // 1-based position of the first character
     int length;
     Kind kind;
     // Constant fields: the text; one character alone fills the whole field
@@ -50,8 +51,8 @@ struct TField {
 };
 
 struct TLayout {
-    const char* name;  // the record type, or what the record is
-    int width;         // the length of a formatted line
+    const char* name; // the record type, or what the record is
+    int width;        // the length of a formatted line
     std::span<const TField> fields;
 
     const TField* Find(const QString& fieldName) const;
@@ -78,12 +79,12 @@ QString ConstantText(const TField& field);
 // One field as read from a line.
 struct TFieldValue {
     const TField* field = nullptr;
-    QString raw;  // the field's characters; positions past the line's end read as blanks
+    QString raw; // the field's characters; positions past the line's end read as blanks
     // Digits and cents: digits only; dates: "00000000" or a calendar date;
     // constants: the constant; texts: always.
     bool valid = false;
-    std::optional<qint64> number;      // digits and cents that are valid and fit in 64 bits
-    TDateTime date = TDateTime::Null();  // dates: Null for zeros, Invalid when not a date
+    std::optional<qint64> number;       // digits and cents that are valid and fit in 64 bits
+    TDateTime date = TDateTime::Null(); // dates: Null for zeros, Invalid when not a date
 };
 
 // A line read with a layout. Positions past the end of the line read as
@@ -117,6 +118,9 @@ private:
     const TLayout* layout_ = nullptr;
     std::vector<TFieldValue> values_;
     int lineLength_ = 0;
+    // The values' positions by field name, when they follow the layout's
+    // fields one for one.
+    const QHash<QString, int>* positions_ = nullptr;
 };
 
 TRecord Parse(const QString& line, const TLayout& layout);
@@ -158,7 +162,7 @@ private:
 // A formatted line, or why there is none.
 struct TFormatted {
     QString line;
-    QString error;  // empty when the line was made
+    QString error; // empty when the line was made
     bool Ok() const { return error.isEmpty(); }
 };
 
@@ -177,4 +181,4 @@ QString WithoutTrailingBlanks(const QString& line);
 // Blank lines before the last record are left for the checks to report.
 void DropTrailingBlankLines(QStringList& lines);
 
-}  // namespace record
+} // namespace record

@@ -20,15 +20,17 @@ QString Name(const char* name)
 
 int IntOf(const TRecord& r, const char* name)
 {
-    return r.Valid(Name(name)) ? static_cast<int>(r.Number(Name(name))) : 0;
+    const record::TFieldValue& v = r.Value(Name(name));
+    return v.valid ? static_cast<int>(v.number.value_or(0)) : 0;
 }
 
 // Numbers the register keeps as text are left empty when the file has zeros.
 QString EmptyWhenZero(const TRecord& r, const char* name)
 {
-    if (r.Valid(Name(name)) && r.Number(Name(name)) == 0)
+    const record::TFieldValue& v = r.Value(Name(name));
+    if (v.valid && v.number.value_or(0) == 0)
         return QString();
-    return r.Text(Name(name)).trimmed();
+    return record::WithoutTrailingBlanks(v.raw).trimmed();
 }
 
 QString Upper(const QString& text)
