@@ -16,15 +16,19 @@
 #include "ui/ZoltIcons.h"
 #include "ui/uAbreMovimento.h"
 #include "ui/uBackup.h"
+#include "ui/uCargaChaveIdentificacao.h"
 #include "ui/uCargaGuias.h"
 #include "ui/uCargaSaldo.h"
 #include "ui/uConsultaGuiasTotal.h"
+#include "ui/uConsultaOcorrenciaChave.h"
 #include "ui/uDadosComplementares.h"
 #include "ui/uDeclaracao.h"
 #include "ui/uEmpresas.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uFuncionarios.h"
+#include "ui/uImportInstConsig.h"
 #include "ui/uImportaFolha.h"
+#include "ui/uImportacaoIndice.h"
 #include "ui/uLocalizar.h"
 #include "ui/uProgImporta.h"
 #include "ui/uResponsavel.h"
@@ -324,6 +328,22 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         MakeBackup(this);
     };
     handlers_[Index(Command::RestaurarBackup)] = [this] { RestaurarBackup(); };
+    // The bank's other files and the reference tables; each load rebuilds
+    // what it changes in the tree itself.
+    const auto load = [this](const std::function<void()>& run) {
+        {
+            DialogScope scope(*this);
+            run();
+        }
+        ShowSelection();
+    };
+    handlers_[Index(Command::CargaChave)] = [this, load] { load([this] { LoadKeyOccurrences(this); }); };
+    handlers_[Index(Command::CargaIndices)] = [this, load] { load([this] { LoadIndexPackage(this); }); };
+    handlers_[Index(Command::CargaConsignataria)] = [this, load] { load([this] { UpdateInstitutions(this); }); };
+    handlers_[Index(Command::OcorrenciaChave)] = [this] {
+        DialogScope scope(*this);
+        ShowKeyOccurrences(this);
+    };
     handlers_[Index(Command::SaldoRescisorio)] = [this] {
         ShowBalanceConsultation(this);
         // What the consultation deleted shows in the entry selected.

@@ -287,7 +287,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     // Nothing is plugged in yet but the window's own commands, the payroll
     // import, the loads of the bank's answers, the guide consultations, the
     // register search, the balance request and consultation, the employer
-    // and worker frames' record commands:
+    // and worker frames' record commands, the key, index and institution
+    // loads with the key occurrences' consultation, backup and restore:
     // the others are there, disabled, whatever is selected.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
@@ -295,14 +296,26 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
         if (action->objectName().startsWith(QStringLiteral("act")) && action->isEnabled() && action->isVisible())
             enabled << action->objectName();
     enabled.sort();
-    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"), QStringLiteral("actAlterar"),
-                                    QStringLiteral("actCargaGuiasProcessadas"), QStringLiteral("actCargaSaldo"),
-                                    QStringLiteral("actExcluir"), QStringLiteral("actFazerBackup"),
-                                    QStringLiteral("actGerarSolicitacaoSaldo"), QStringLiteral("actGuiasPorGuia"),
-                                    QStringLiteral("actGuiasPorProtocolo"), QStringLiteral("actImportarFolha"),
-                                    QStringLiteral("actLocalizar"), QStringLiteral("actNovoTrabalhador"),
-                                    QStringLiteral("actRestaurarBackup"), QStringLiteral("actSair"),
-                                    QStringLiteral("actSaldoRescisorio"), QStringLiteral("actSiteMolvi"),
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"),
+                                    QStringLiteral("actAlterar"),
+                                    QStringLiteral("actCargaChave"),
+                                    QStringLiteral("actCargaConsignataria"),
+                                    QStringLiteral("actCargaGuiasProcessadas"),
+                                    QStringLiteral("actCargaIndices"),
+                                    QStringLiteral("actCargaSaldo"),
+                                    QStringLiteral("actExcluir"),
+                                    QStringLiteral("actFazerBackup"),
+                                    QStringLiteral("actGerarSolicitacaoSaldo"),
+                                    QStringLiteral("actGuiasPorGuia"),
+                                    QStringLiteral("actGuiasPorProtocolo"),
+                                    QStringLiteral("actImportarFolha"),
+                                    QStringLiteral("actLocalizar"),
+                                    QStringLiteral("actNovoTrabalhador"),
+                                    QStringLiteral("actRelOcorrenciaChave"),
+                                    QStringLiteral("actRestaurarBackup"),
+                                    QStringLiteral("actSair"),
+                                    QStringLiteral("actSaldoRescisorio"),
+                                    QStringLiteral("actSiteMolvi"),
                                     QStringLiteral("actSobre")}));
     // Nor do the drop-downs open on nothing ("Novo" holds the new worker).
     EXPECT_EQ(EnabledToolButtons(),
