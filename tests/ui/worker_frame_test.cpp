@@ -244,6 +244,39 @@ TEST_F(WorkerFrame, ANewWorkerTypedFromScratchIsSavedAddedToTheTreeAndShownAsTyp
     EXPECT_FALSE(Child<QWidget>(f, "tabDadosCadastrais")->isEnabled());
 }
 
+TEST_F(WorkerFrame, TabRunsThroughTheFirstPageInReadingOrder)
+{
+    Open();
+    Select(QStringLiteral("EMPRESA TESTE"));
+    Run("actNovoTrabalhador");
+    TfrmFuncionarios* f = Frame();
+    ASSERT_EQ(Focused(), QStringLiteral("edtPIS"));
+    // A category admitted before the constitution keeps the option date open.
+    Choose(f, "cmbCategoria", QStringLiteral("05"));
+    Child<QWidget>(f, "edtPIS")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 18; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << Focused();
+    }
+    EXPECT_EQ(
+        order,
+        (QStringList{QStringLiteral("edtCPF"), QStringLiteral("edtNome"), QStringLiteral("cmbSexo"),
+                     QStringLiteral("cmbGrauInstrucao"), QStringLiteral("cmbCategoria"), QStringLiteral("cmbCBO"),
+                     QStringLiteral("edtDataNascimento"), QStringLiteral("edtDataAdmissao"),
+                     QStringLiteral("edtDataOpcao"), QStringLiteral("edtDataMovimentacao"),
+                     QStringLiteral("cmbMovimentacao"), QStringLiteral("edtInicioAviso"),
+                     QStringLiteral("edtHorasSemanais"), QStringLiteral("cmbSaque"), QStringLiteral("edtDDDCelular"),
+                     QStringLiteral("edtCelular"), QStringLiteral("btnSalvar"), QStringLiteral("btnCancelar")}));
+    // Category 5 (a director) has no work card and absence notice only.
+    EXPECT_FALSE(Child<QWidget>(f, "edtCTPS")->isEnabled());
+    EXPECT_FALSE(Child<QWidget>(f, "cmbAvisoPrevio")->isEnabled());
+    EXPECT_EQ(Child<QComboBox>(f, "cmbAvisoPrevio")->currentIndex(), 2);
+    Child<QPushButton>(f, "btnCancelar")->click();
+    EXPECT_EQ(FrameMode(), frame_mode::kViewing);
+    EXPECT_TRUE(Tree()->isEnabled());
+}
+
 TEST_F(WorkerFrame, EachRefusedCheckShowsItsCodeBehindThePrefixOnItsPageAndField)
 {
     Open();
