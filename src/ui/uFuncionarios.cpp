@@ -620,7 +620,10 @@ void TfrmFuncionarios::EnableKeyFields()
 void TfrmFuncionarios::Alterar()
 {
     TFramePadrao::Alterar();
-    occurrences_->setEnabled(FrameMode() == frame_mode::kEditing);
+    // "&Ocorrência Saldo" prints the bond's balance occurrences while it is
+    // changed; until that report is plugged in, the button stays off rather
+    // than do nothing.
+    occurrences_->setEnabled(false);
     pages_->widget(0)->setEnabled(true);
     pages_->widget(1)->setEnabled(true);
     ServiceTakerRule();
