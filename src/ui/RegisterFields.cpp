@@ -7,6 +7,10 @@
 #include "ui/widgets/CodeComboBox.h"
 #include "ui/widgets/MaskedField.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
 #include <QEvent>
 #include <QLineEdit>
 
@@ -72,6 +76,38 @@ QString PostalCodeShown(const QString& digits)
 {
     const qint64 number = ToInt64(DigitsOnly(digits));
     return number > 0 ? PadLeftZeros(QString::number(number), 8) : digits;
+}
+
+QLineEdit* TextField(QWidget* parent, const char* name, TextRuleValidator::Rule rule, int length, int width)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    SetTextRule(field, rule, length);
+    MoveOnWhenFull(field);
+    if (width > 0)
+        field->setMaximumWidth(width);
+    return field;
+}
+
+QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QGroupBox* InscriptionControls::CreateGroup(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral(" Inscrição "), parent);
+    group->setObjectName(QStringLiteral("grpInscricao"));
+    auto* layout = new QGridLayout(group);
+    Create(group);
+    layout->addWidget(Label(group, QStringLiteral("T&ipo:"), type), 0, 0);
+    layout->addWidget(type, 0, 1);
+    layout->addWidget(Label(group, QStringLiteral("&Número:"), number), 0, 2);
+    layout->addWidget(number, 0, 3);
+    layout->setColumnStretch(4, 1);
+    return group;
 }
 
 void InscriptionControls::Create(QWidget* parent)

@@ -1,15 +1,26 @@
 #pragma once
 
+#include "ui/TextRules.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
 
 class CodeComboBox;
 class MaskedField;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
 // The input conveniences and checks the register frames share.
+
+// A text field of a register frame: its name for the tests, the characters
+// and length the register can hold, moving on when typed full; at most
+// `width` pixels wide when a width is given.
+QLineEdit* TextField(QWidget* parent, const char* name, TextRuleValidator::Rule rule, int length, int width = 0);
+// A label whose accelerator gives the focus to its field.
+QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy);
 
 // Gives the focus to the next control that takes it, as Tab would.
 void MoveOn(QWidget* from);
@@ -34,6 +45,8 @@ struct InscriptionControls {
     MaskedField* number = nullptr;
 
     void Create(QWidget* parent);
+    // Creates them in the frames' " Inscrição " group, with their labels.
+    QGroupBox* CreateGroup(QWidget* parent);
     // Position + 1; 0 while none is chosen.
     int Type() const;
     void SetType(int type);

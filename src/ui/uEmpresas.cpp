@@ -28,22 +28,6 @@ namespace {
 
 using Rule = TextRuleValidator::Rule;
 
-QLineEdit* TextField(QWidget* parent, const char* name, Rule rule, int length)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    SetTextRule(field, rule, length);
-    MoveOnWhenFull(field);
-    return field;
-}
-
-QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 CodeComboBox* CodeList(QWidget* parent, const char* name, int typedLength, Rule rule = Rule::Digits)
 {
     auto* combo = new CodeComboBox(parent);
@@ -75,16 +59,7 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent)
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(10, 8, 10, 4);
 
-    auto* inscription = new QGroupBox(QStringLiteral(" Inscrição "), Body());
-    inscription->setObjectName(QStringLiteral("grpInscricao"));
-    auto* inscriptionLayout = new QGridLayout(inscription);
-    inscription_.Create(inscription);
-    inscriptionLayout->addWidget(Label(inscription, QStringLiteral("T&ipo:"), inscription_.type), 0, 0);
-    inscriptionLayout->addWidget(inscription_.type, 0, 1);
-    inscriptionLayout->addWidget(Label(inscription, QStringLiteral("&Número:"), inscription_.number), 0, 2);
-    inscriptionLayout->addWidget(inscription_.number, 0, 3);
-    inscriptionLayout->setColumnStretch(4, 1);
-    layout->addWidget(inscription);
+    layout->addWidget(inscription_.CreateGroup(Body()));
 
     auto* nameRow = new QGridLayout();
     nameRow->setContentsMargins(10, 4, 10, 4); // in line with the groups' fields

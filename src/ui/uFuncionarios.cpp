@@ -41,24 +41,6 @@ using Rule = TextRuleValidator::Rule;
 constexpr double kAmountMaximum = 999999999999999.0;
 const QDate kConstitution(1988, 10, 5);
 
-QLineEdit* TextField(QWidget* parent, const char* name, Rule rule, int length, int width = 0)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
-    SetTextRule(field, rule, length);
-    MoveOnWhenFull(field);
-    if (width > 0)
-        field->setMaximumWidth(width);
-    return field;
-}
-
-QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setBuddy(buddy);
-    return label;
-}
-
 CodeComboBox* CodeList(QWidget* parent, const char* name)
 {
     auto* combo = new CodeComboBox(parent);
