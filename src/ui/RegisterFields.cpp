@@ -1,6 +1,7 @@
 #include "ui/RegisterFields.h"
 
 #include "register/RegisterTree.h"
+#include "register/unEmpresa.h"
 #include "shell/Conversions.h"
 #include "shell/Messages.h"
 #include "shell/TextChecks.h"
@@ -94,6 +95,58 @@ QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy)
     auto* label = new QLabel(caption, parent);
     label->setBuddy(buddy);
     return label;
+}
+
+void AddressControls::Create(QWidget* parent)
+{
+    using Rule = TextRuleValidator::Rule;
+    street = TextField(parent, "edtLogradouro", Rule::Upper, 50);
+    district = TextField(parent, "edtBairro", Rule::Upper, 20);
+    city = TextField(parent, "edtCidade", Rule::Upper, 20);
+    state = new CodeComboBox(parent);
+    state->setObjectName(QStringLiteral("cmbUF"));
+    state->SetTyping(true);
+    state->SetMaxCodeLength(2);
+    state->lineEdit()->setValidator(new TextRuleValidator(Rule::Upper, state));
+    postalCode = new MaskedField(MaskedField::Kind::Cep, parent);
+    postalCode->setObjectName(QStringLiteral("edtCEP"));
+    MoveOnWhenComplete(postalCode);
+    MaskedField* cep = postalCode;
+    OnExit(postalCode, [cep] {
+        if (cep->isEnabled())
+            cep->SetValue(PostalCodeShown(cep->Value()));
+    });
+}
+
+void AddressControls::Show(const TEndereco& a)
+{
+    street->setText(a.street);
+    district->setText(a.district);
+    city->setText(a.city);
+    postalCode->SetValue(ToInt64(a.postalCode) > 0 ? PostalCodeShown(a.postalCode) : QString());
+    if (!state->SetCode(a.state))
+        state->ClearChoice();
+}
+
+void AddressControls::Take(TEndereco& a) const
+{
+    a.street = street->text();
+    a.district = district->text();
+    a.postalCode = postalCode->Value();
+    a.city = city->text();
+    a.state = state->Code();
+}
+
+std::vector<FieldCheck> AddressControls::Checks(TEndereco& a) const
+{
+    auto code = [&a] { return a.MessageCode(); };
+    return {
+        {[&a] { return a.ValidateStreet(); }, code, street},
+        {[&a] { return a.ValidateDistrict(); }, code, district},
+        {[&a] { return a.ValidatePostalCode(); }, code, postalCode},
+        {[&a] { return a.ValidateCity(); }, code, city},
+        {[&a] { return a.ValidateState(); }, code, state},
+    };
 }
 
 QGroupBox* InscriptionControls::CreateGroup(QWidget* parent)

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
+class TEndereco;
 
 // The input conveniences and checks the register frames share.
 
@@ -65,6 +66,24 @@ struct FieldCheck {
     std::function<QString()> code;
     QWidget* focus = nullptr;
 };
+
+// The address controls of the register frames: street, district, city,
+// state and postal code, the postal code shown padded once left. Each frame
+// lays them out its own way.
+struct AddressControls {
+    QLineEdit* street = nullptr;
+    QLineEdit* district = nullptr;
+    QLineEdit* city = nullptr;
+    CodeComboBox* state = nullptr;
+    MaskedField* postalCode = nullptr;
+
+    void Create(QWidget* parent);
+    void Show(const TEndereco& address);
+    void Take(TEndereco& address) const;
+    // The address rules in their order, each with the field it points to.
+    std::vector<FieldCheck> Checks(TEndereco& address) const;
+};
+
 // Runs the checks in order; the first that fails shows prefix + its code
 // (four digits) as an error and gives its control the focus when it can
 // take it. True when all pass.

@@ -71,27 +71,23 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent)
     auto* address = new QGroupBox(QStringLiteral(" Endereço "), Body());
     address->setObjectName(QStringLiteral("grpEndereco"));
     auto* addressLayout = new QGridLayout(address);
-    street_ = TextField(address, "edtLogradouro", Rule::Upper, 50);
-    district_ = TextField(address, "edtBairro", Rule::Upper, 20);
-    city_ = TextField(address, "edtCidade", Rule::Upper, 20);
-    postalCode_ = new MaskedField(MaskedField::Kind::Cep, address);
-    postalCode_->setObjectName(QStringLiteral("edtCEP"));
-    MoveOnWhenComplete(postalCode_);
-    state_ = CodeList(address, "cmbUF", 2, Rule::Upper);
+    address_.Create(address);
+    // Here the postal code comes before the state, as the row shows them.
+    QWidget::setTabOrder(address_.city, address_.postalCode);
     areaCode_ = TextField(address, "edtDDD", Rule::Digits, 4);
     areaCode_->setMaximumWidth(60);
     phone_ = TextField(address, "edtTelefone", Rule::Digits, 8);
     phone_->setMaximumWidth(110);
-    addressLayout->addWidget(Label(address, QStringLiteral("&Logradouro:"), street_), 0, 0);
-    addressLayout->addWidget(street_, 0, 1, 1, 3);
-    addressLayout->addWidget(Label(address, QStringLiteral("&Bairro:"), district_), 1, 0);
-    addressLayout->addWidget(district_, 1, 1);
-    addressLayout->addWidget(Label(address, QStringLiteral("Ci&dade:"), city_), 1, 2);
-    addressLayout->addWidget(city_, 1, 3);
-    addressLayout->addWidget(Label(address, QStringLiteral("CE&P:"), postalCode_), 2, 0);
-    addressLayout->addWidget(postalCode_, 2, 1, Qt::AlignLeft);
-    addressLayout->addWidget(Label(address, QStringLiteral("&UF:"), state_), 2, 2);
-    addressLayout->addWidget(state_, 2, 3, Qt::AlignLeft);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Logradouro:"), address_.street), 0, 0);
+    addressLayout->addWidget(address_.street, 0, 1, 1, 3);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Bairro:"), address_.district), 1, 0);
+    addressLayout->addWidget(address_.district, 1, 1);
+    addressLayout->addWidget(Label(address, QStringLiteral("Ci&dade:"), address_.city), 1, 2);
+    addressLayout->addWidget(address_.city, 1, 3);
+    addressLayout->addWidget(Label(address, QStringLiteral("CE&P:"), address_.postalCode), 2, 0);
+    addressLayout->addWidget(address_.postalCode, 2, 1, Qt::AlignLeft);
+    addressLayout->addWidget(Label(address, QStringLiteral("&UF:"), address_.state), 2, 2);
+    addressLayout->addWidget(address_.state, 2, 3, Qt::AlignLeft);
     auto* phoneRow = new QHBoxLayout();
     phoneRow->addWidget(areaCode_);
     phoneRow->addWidget(phone_);
@@ -130,10 +126,6 @@ TfrmEmpresas::TfrmEmpresas(QWidget* parent)
     connect(novoTrabalhador_, &QPushButton::clicked, this, &TfrmEmpresas::newWorkerRequested);
 
     OnExit(inscription_.number, [this] { NumberLeft(); });
-    OnExit(postalCode_, [this] {
-        if (postalCode_->isEnabled())
-            postalCode_->SetValue(PostalCodeShown(postalCode_->Value()));
-    });
     OnExit(areaCode_, [this] {
         if (areaCode_->isEnabled())
             areaCode_->setText(AreaCodeShown(areaCode_->text()));
@@ -156,7 +148,7 @@ TfrmEmpresas::~TfrmEmpresas() = default;
 
 void TfrmEmpresas::FillLists()
 {
-    state_->Fill(register_lists::States());
+    address_.state->Fill(register_lists::States());
     activity_->FillPadded(register_lists::Activities(), register_lists::kActivityWidth);
     fpas_->Fill(register_lists::Fpas());
     simples_->Fill(register_lists::SimplesOptions());
@@ -188,14 +180,9 @@ void TfrmEmpresas::ShowRecord()
         simples_->ClearChoice();
     inscription_.number->SetValue(e.InscriptionDigits() == QStringLiteral("0") ? QString() : e.InscriptionDigits());
     name_->setText(e.name);
-    street_->setText(e.Address().street);
-    district_->setText(e.Address().district);
-    city_->setText(e.Address().city);
+    address_.Show(e.Address());
     phone_->setText(e.phone);
     areaCode_->setText(e.areaCode);
-    postalCode_->SetValue(ToInt64(e.Address().postalCode) > 0 ? PostalCodeShown(e.Address().postalCode) : QString());
-    if (!state_->SetCode(e.Address().state))
-        state_->ClearChoice();
 }
 
 bool TfrmEmpresas::ValidateForm()
@@ -206,42 +193,37 @@ bool TfrmEmpresas::ValidateForm()
     e.name = name_->text();
     e.phone = phone_->text();
     TEndereco& a = e.Address();
-    a.street = street_->text();
-    a.district = district_->text();
-    a.postalCode = postalCode_->Value();
-    a.city = city_->text();
-    a.state = state_->Code();
+    address_.Take(a);
     e.areaCode = areaCode_->text();
     e.simples = ToInt(CodeComboBox::CodeOf(simples_->currentText()).left(1));
     e.activity = activity_->Code();
     e.fpas = fpas_->Code();
     auto object = [&e] { return e.MessageCode(); };
-    auto address = [&a] { return a.MessageCode(); };
     auto fixed = [](const char* code) { return [code] { return QString::fromLatin1(code); }; };
-    return RunChecks(MessagePrefix(),
-                     {
-                         {[&e] { return e.ValidateType(); }, object, inscription_.type},
-                         {[&e] { return e.ValidateInscription(); }, object, inscription_.number},
-                         {[&e] { return e.ValidateName(true); }, object, name_},
-                         {[&a] { return a.ValidateStreet(); }, address, street_},
-                         {[&a] { return a.ValidateDistrict(); }, address, district_},
-                         {[&a] { return a.ValidatePostalCode(); }, address, postalCode_},
-                         {[&a] { return a.ValidateCity(); }, address, city_},
-                         {[&a] { return a.ValidateState(); }, address, state_},
-                         {[&e] { return e.ValidateAreaCode(); }, object, areaCode_},
-                         {[&e] { return e.ValidatePhone(); }, object, phone_},
-                         {[this] { return !activity_->currentText().isEmpty(); }, fixed("0019"), activity_},
-                         {[&e] { return e.ValidateActivity(); }, object, activity_},
-                         {[this] { return !fpas_->currentText().trimmed().isEmpty(); }, fixed("0070"), fpas_},
-                         {[&e] { return e.ValidateFpas(); }, object, fpas_},
-                         {[this] { return !simples_->currentText().trimmed().isEmpty(); }, fixed("0125"), simples_},
-                         {[&e] { return e.ValidateSimples(); }, object, simples_},
-                         {[&e] {
-                              return ToInt(e.fpas.trimmed()) == 868 ||
-                                     e.CountBonds(e.inscriptionType, e.InscriptionNumber(), 6, true) == 0;
-                          },
-                          fixed("0429"), fpas_},
-                     });
+    std::vector<FieldCheck> checks{
+        {[&e] { return e.ValidateType(); }, object, inscription_.type},
+        {[&e] { return e.ValidateInscription(); }, object, inscription_.number},
+        {[&e] { return e.ValidateName(true); }, object, name_},
+    };
+    for (FieldCheck& check : address_.Checks(a))
+        checks.push_back(std::move(check));
+    checks.insert(checks.end(),
+                  {
+                      {[&e] { return e.ValidateAreaCode(); }, object, areaCode_},
+                      {[&e] { return e.ValidatePhone(); }, object, phone_},
+                      {[this] { return !activity_->currentText().isEmpty(); }, fixed("0019"), activity_},
+                      {[&e] { return e.ValidateActivity(); }, object, activity_},
+                      {[this] { return !fpas_->currentText().trimmed().isEmpty(); }, fixed("0070"), fpas_},
+                      {[&e] { return e.ValidateFpas(); }, object, fpas_},
+                      {[this] { return !simples_->currentText().trimmed().isEmpty(); }, fixed("0125"), simples_},
+                      {[&e] { return e.ValidateSimples(); }, object, simples_},
+                      {[&e] {
+                           return ToInt(e.fpas.trimmed()) == 868 ||
+                                  e.CountBonds(e.inscriptionType, e.InscriptionNumber(), 6, true) == 0;
+                       },
+                       fixed("0429"), fpas_},
+                  });
+    return RunChecks(MessagePrefix(), checks);
 }
 
 bool TfrmEmpresas::LoadEntry(const TRecArvore& entry)

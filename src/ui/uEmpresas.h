@@ -63,11 +63,7 @@ private:
     TRecArvore entry_;
     InscriptionControls inscription_;
     QLineEdit* name_ = nullptr;
-    QLineEdit* street_ = nullptr;
-    QLineEdit* district_ = nullptr;
-    QLineEdit* city_ = nullptr;
-    MaskedField* postalCode_ = nullptr;
-    CodeComboBox* state_ = nullptr;
+    AddressControls address_;
     QLineEdit* areaCode_ = nullptr;
     QLineEdit* phone_ = nullptr;
     CodeComboBox* activity_ = nullptr;

@@ -45,27 +45,17 @@ TfrmResponsavel::TfrmResponsavel(QWidget* parent)
     auto* address = new QGroupBox(QStringLiteral(" Endereço "), Body());
     address->setObjectName(QStringLiteral("grpEndereco"));
     auto* addressLayout = new QGridLayout(address);
-    street_ = TextField(address, "edtLogradouro", Rule::Upper, 50);
-    district_ = TextField(address, "edtBairro", Rule::Upper, 20);
-    city_ = TextField(address, "edtCidade", Rule::Upper, 20);
-    state_ = new CodeComboBox(address);
-    state_->setObjectName(QStringLiteral("cmbUF"));
-    state_->SetTyping(true);
-    state_->SetMaxCodeLength(2);
-    state_->lineEdit()->setValidator(new TextRuleValidator(Rule::Upper, state_));
-    postalCode_ = new MaskedField(MaskedField::Kind::Cep, address);
-    postalCode_->setObjectName(QStringLiteral("edtCEP"));
-    MoveOnWhenComplete(postalCode_);
-    addressLayout->addWidget(Label(address, QStringLiteral("&Logradouro:"), street_), 0, 0);
-    addressLayout->addWidget(street_, 0, 1, 1, 3);
-    addressLayout->addWidget(Label(address, QStringLiteral("&Bairro:"), district_), 1, 0);
-    addressLayout->addWidget(district_, 1, 1);
-    addressLayout->addWidget(Label(address, QStringLiteral("Ci&dade:"), city_), 1, 2);
-    addressLayout->addWidget(city_, 1, 3);
-    addressLayout->addWidget(Label(address, QStringLiteral("&UF:"), state_), 2, 0);
-    addressLayout->addWidget(state_, 2, 1, Qt::AlignLeft);
-    addressLayout->addWidget(Label(address, QStringLiteral("CE&P:"), postalCode_), 2, 2);
-    addressLayout->addWidget(postalCode_, 2, 3, Qt::AlignLeft);
+    address_.Create(address);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Logradouro:"), address_.street), 0, 0);
+    addressLayout->addWidget(address_.street, 0, 1, 1, 3);
+    addressLayout->addWidget(Label(address, QStringLiteral("&Bairro:"), address_.district), 1, 0);
+    addressLayout->addWidget(address_.district, 1, 1);
+    addressLayout->addWidget(Label(address, QStringLiteral("Ci&dade:"), address_.city), 1, 2);
+    addressLayout->addWidget(address_.city, 1, 3);
+    addressLayout->addWidget(Label(address, QStringLiteral("&UF:"), address_.state), 2, 0);
+    addressLayout->addWidget(address_.state, 2, 1, Qt::AlignLeft);
+    addressLayout->addWidget(Label(address, QStringLiteral("CE&P:"), address_.postalCode), 2, 2);
+    addressLayout->addWidget(address_.postalCode, 2, 3, Qt::AlignLeft);
     addressLayout->setColumnStretch(1, 1);
     addressLayout->setColumnStretch(3, 1);
     layout->addWidget(address);
@@ -98,10 +88,6 @@ TfrmResponsavel::TfrmResponsavel(QWidget* parent)
     });
 
     OnExit(inscription_.number, [this] { NumberLeft(); });
-    OnExit(postalCode_, [this] {
-        if (postalCode_->isEnabled())
-            postalCode_->SetValue(PostalCodeShown(postalCode_->Value()));
-    });
     OnExit(areaCode_, [this] {
         if (areaCode_->isEnabled() && !areaCode_->isReadOnly())
             areaCode_->setText(AreaCodeShown(areaCode_->text()));
@@ -120,7 +106,7 @@ TfrmResponsavel::~TfrmResponsavel() = default;
 
 void TfrmResponsavel::FillLists()
 {
-    state_->Fill(register_lists::States());
+    address_.state->Fill(register_lists::States());
 }
 
 void TfrmResponsavel::SetViewing()
@@ -157,13 +143,8 @@ void TfrmResponsavel::ShowRecord()
     contact_->setText(r.contactName);
     phone_->setText(r.phone);
     email_->setText(r.email);
-    street_->setText(r.Address().street);
-    district_->setText(r.Address().district);
-    city_->setText(r.Address().city);
+    address_.Show(r.Address());
     areaCode_->setText(r.areaCode);
-    postalCode_->SetValue(ToInt64(r.Address().postalCode) > 0 ? PostalCodeShown(r.Address().postalCode) : QString());
-    if (!state_->SetCode(r.Address().state))
-        state_->ClearChoice();
 }
 
 bool TfrmResponsavel::ValidateForm()
@@ -176,28 +157,21 @@ bool TfrmResponsavel::ValidateForm()
     r.phone = phone_->text();
     r.email = email_->text();
     TEndereco& a = r.Address();
-    a.street = street_->text();
-    a.district = district_->text();
-    a.postalCode = postalCode_->Value();
-    a.city = city_->text();
-    a.state = state_->Code();
+    address_.Take(a);
     r.areaCode = areaCode_->text();
     auto object = [&r] { return r.MessageCode(); };
-    auto address = [&a] { return a.MessageCode(); };
-    return RunChecks(MessagePrefix(), {
-                                          {[&r] { return r.ValidateType(); }, object, inscription_.type},
-                                          {[&r] { return r.ValidateInscription(); }, object, inscription_.number},
-                                          {[&r] { return r.ValidateName(true); }, object, name_},
-                                          {[&r] { return r.ValidateContactName(); }, object, contact_},
-                                          {[&r] { return r.ValidateAreaCode(); }, object, areaCode_},
-                                          {[&r] { return r.ValidatePhone(); }, object, phone_},
-                                          {[&r] { return r.ValidateEmail(); }, object, email_},
-                                          {[&a] { return a.ValidateStreet(); }, address, street_},
-                                          {[&a] { return a.ValidateDistrict(); }, address, district_},
-                                          {[&a] { return a.ValidatePostalCode(); }, address, postalCode_},
-                                          {[&a] { return a.ValidateCity(); }, address, city_},
-                                          {[&a] { return a.ValidateState(); }, address, state_},
-                                      });
+    std::vector<FieldCheck> checks{
+        {[&r] { return r.ValidateType(); }, object, inscription_.type},
+        {[&r] { return r.ValidateInscription(); }, object, inscription_.number},
+        {[&r] { return r.ValidateName(true); }, object, name_},
+        {[&r] { return r.ValidateContactName(); }, object, contact_},
+        {[&r] { return r.ValidateAreaCode(); }, object, areaCode_},
+        {[&r] { return r.ValidatePhone(); }, object, phone_},
+        {[&r] { return r.ValidateEmail(); }, object, email_},
+    };
+    for (FieldCheck& check : address_.Checks(a))
+        checks.push_back(std::move(check));
+    return RunChecks(MessagePrefix(), checks);
 }
 
 bool TfrmResponsavel::LoadEntry(const TRecArvore& entry)

@@ -54,11 +54,7 @@ private:
     std::unique_ptr<TResponsavel> responsible_;
     InscriptionControls inscription_;
     QLineEdit* name_ = nullptr;
-    QLineEdit* street_ = nullptr;
-    QLineEdit* district_ = nullptr;
-    QLineEdit* city_ = nullptr;
-    CodeComboBox* state_ = nullptr;
-    MaskedField* postalCode_ = nullptr;
+    AddressControls address_;
     QLineEdit* contact_ = nullptr;
     QLineEdit* areaCode_ = nullptr;
     QLineEdit* phone_ = nullptr;
