@@ -45,6 +45,10 @@ QTableWidget* NewGrid(const QStringList& titles, int hiddenFrom, const char* nam
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(false);
+    // Every value shown whole; the name (column 2) takes the room left.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    grid->setWordWrap(false);
     for (int c = hiddenFrom; c < titles.size(); ++c)
         grid->setColumnHidden(c, true);
     // In the order of the database until the user sorts a column.
@@ -74,6 +78,8 @@ QLineEdit* ReadOnly(const char* name, QWidget* parent)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setReadOnly(true);
+    // Wide enough for a CNPJ with its mask.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 16);
     return edit;
 }
 
