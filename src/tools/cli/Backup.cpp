@@ -36,10 +36,8 @@ int RunBackup(const QStringList& arguments)
     cli::Options options(kBackupUsage);
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
     QString file;
-    if (const auto status = options.OneFile(file, QStringLiteral("o arquivo do backup")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o arquivo do backup")))
         return *status;
     return cli::WithDatabase([&] {
         const backup::TRunResult r = backup::WriteBackup(file);
@@ -70,10 +68,8 @@ int RunRestore(const QStringList& arguments)
     options.Add(old);
     options.Add(yes);
     options.Add(no);
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
     QString file;
-    if (const auto status = options.OneFile(file, QStringLiteral("o arquivo do backup")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o arquivo do backup")))
         return *status;
     if (options.IsSet(yes) && options.IsSet(no))
         return options.Fail(QStringLiteral("--yes e --no juntos"));

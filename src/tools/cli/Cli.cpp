@@ -56,6 +56,13 @@ std::optional<int> Options::OneFile(QString& file, const QString& what) const
     return std::nullopt;
 }
 
+std::optional<int> Options::ParseOneFile(const QStringList& arguments, QString& file, const QString& what)
+{
+    if (const auto status = Parse(arguments, true))
+        return status;
+    return OneFile(file, what);
+}
+
 std::optional<TDateTime> ParseDateOption(const QString& text)
 {
     static const QRegularExpression shape(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));

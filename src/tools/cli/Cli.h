@@ -40,6 +40,9 @@ public:
     // as an absolute path; the usage-error status when it is missing ("falta
     // " and what it is) or followed by another argument.
     std::optional<int> OneFile(QString& file, const QString& what) const;
+    // Parse with positional arguments, then OneFile: the head of every
+    // command that takes one file.
+    std::optional<int> ParseOneFile(const QStringList& arguments, QString& file, const QString& what);
     bool IsSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
     QString Value(const QCommandLineOption& option) const { return parser_.value(option); }
     QStringList Values(const QCommandLineOption& option) const { return parser_.values(option); }

@@ -7,12 +7,11 @@
 #include <QJsonObject>
 #include <QTextStream>
 
-const char* const kFilesUsage =
-    "uso: zolt-cli [--home PASTA] files [--json]\n"
-    "\n"
-    "Lista os arquivos gerados para o banco (rescisório, solicitação de saldo e de\n"
-    "reenvio), com protocolo, validade e os empregadores de cada um.\n"
-    "  --json   resultado em JSON\n";
+const char* const kFilesUsage = "uso: zolt-cli [--home PASTA] files [--json]\n"
+                                "\n"
+                                "Lista os arquivos gerados para o banco (rescisório, solicitação de saldo e de\n"
+                                "reenvio), com protocolo, validade e os empregadores de cada um.\n"
+                                "  --json   resultado em JSON\n";
 
 namespace {
 
@@ -36,7 +35,7 @@ QString Inscription(int type, qint64 number)
     return PadLeftZeros(QString::number(number), type == 2 ? 12 : 14);
 }
 
-}  // namespace
+} // namespace
 
 int RunFiles(const QStringList& arguments)
 {

@@ -72,7 +72,7 @@ QString Line(const TInconsistencia& f)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QJsonArray cli::FileFindings(int origin, QString& text)
 {

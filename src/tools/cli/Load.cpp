@@ -23,12 +23,9 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"guides", RunLoadGuides},
-    {"resend-notice", RunLoadResendNotice},
-    {"balances", RunLoadBalances},
-    {"keys", RunLoadKeys},
-    {"indexes", RunLoadIndexes},
-    {"institutions", RunLoadInstitutions},
+    {"guides", RunLoadGuides},     {"resend-notice", RunLoadResendNotice},
+    {"balances", RunLoadBalances}, {"keys", RunLoadKeys},
+    {"indexes", RunLoadIndexes},   {"institutions", RunLoadInstitutions},
 };
 
 } // namespace

@@ -69,10 +69,8 @@ int RunLoadBalances(const QStringList& arguments)
     cli::Options options(kLoadBalancesUsage);
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
     QString file;
-    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO de saldo")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o ARQUIVO de saldo")))
         return *status;
     return cli::WithDatabase([&] {
         TArqCargaSaldo load;

@@ -47,9 +47,7 @@ int RunLoadGuides(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
     QString file;
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
-    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o ARQUIVO")))
         return *status;
     return cli::WithDatabase([&] {
         // The closed bonds are found in the register tree, as in the program;
@@ -109,9 +107,7 @@ int RunLoadResendNotice(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
     QString file;
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
-    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o ARQUIVO")))
         return *status;
     return cli::WithDatabase([&] {
         TArqReeenvioRejeitado notice(origin::kProcessedGuides);

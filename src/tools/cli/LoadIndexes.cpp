@@ -24,9 +24,7 @@ int RunLoadIndexes(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
     QString file;
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
-    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o ARQUIVO")))
         return *status;
     if (!indexpackage::IsPackageName(file))
         return options.Fail(QStringLiteral("o pacote de índices se chama IndicesZOLT.zip ou IND_ZOLT.ZIP"));

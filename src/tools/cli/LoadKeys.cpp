@@ -29,9 +29,7 @@ int RunLoadKeys(const QStringList& arguments)
     const QCommandLineOption json(QStringLiteral("json"));
     options.Add(json);
     QString file;
-    if (const auto status = options.Parse(arguments, true))
-        return *status;
-    if (const auto status = options.OneFile(file, QStringLiteral("o ARQUIVO")))
+    if (const auto status = options.ParseOneFile(arguments, file, QStringLiteral("o ARQUIVO")))
         return *status;
     return cli::WithDatabase([&] {
         TArqChaveIdentificacao loader;

@@ -2,13 +2,13 @@
 // with the payment date, marking and unmarking bonds under the participation
 // rules, its simulation and the withdrawal of closed bonds, through the same
 // operations and the same register tree as the movement tab.
+#include "db/unTDBUtils.h"
 #include "files/out/unTArqRescisorio.h"
 #include "movement/Closing.h"
 #include "movement/Simulation.h"
 #include "movement/UnInconsistencia.h"
 #include "movement/unMovimento.h"
 #include "register/RegisterTree.h"
-#include "db/unTDBUtils.h"
 #include "shell/Conversions.h"
 #include "shell/Dates.h"
 #include "shell/LongOperation.h"

@@ -37,7 +37,7 @@ int RunReceipt(const QStringList& arguments)
     cli::ProgramDatabase database;
     if (const int status = database.Open())
         return status;
-    cli::AnsweringInteraction answers(options.IsSet(yes) ? cli::Answer::Yes
+    cli::AnsweringInteraction answers(options.IsSet(yes)  ? cli::Answer::Yes
                                       : options.IsSet(no) ? cli::Answer::No
                                                           : cli::Answer::Default);
     try {

@@ -158,7 +158,7 @@ QList<BondResult> Simulate(const Options& o)
     return results;
 }
 
-}  // namespace
+} // namespace
 
 int RunSimulate(const QStringList& arguments)
 {
