@@ -5,6 +5,7 @@
 #include "BalanceLines.h"
 #include "PayrollLines.h"
 #include "db/unFBUtils.h"
+#include "support/CliTestSupport.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>
@@ -165,61 +166,6 @@ TEST_F(BalanceCli, UsageErrors)
     EXPECT_TRUE(help.out.contains("load balances ARQUIVO"));
 }
 
-// The PIS check digit, as the register's rule computes it.
-QString Pis(qint64 base)
-{
-    const QString ten = QString::number(base).rightJustified(10, QLatin1Char('0'));
-    static const int weights[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += ten.at(i).digitValue() * weights[i];
-    const int digit = 11 - sum % 11;
-    return ten + QString::number(digit >= 10 ? 0 : digit);
-}
-
-// A name of letters for each number: a worker's name has no digits.
-QString Syllables(int n)
-{
-    static const char* const syllables[] = {"BA", "CE", "DI", "FO", "GU", "LA", "ME", "NI", "PO", "RU"};
-    QString name;
-    for (const QChar digit : QString::number(n).rightJustified(4, QLatin1Char('0')))
-        name += QLatin1String(syllables[digit.digitValue()]);
-    return name;
-}
-
-// Where zolt-cli shows its progress: a terminal.
-class Terminal {
-public:
-    Terminal()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            slave_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~Terminal()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-    const QString& SlavePath() const { return slave_; }
-    void Read(QByteArray& into, int waitMs)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, waitMs) <= 0)
-            return;
-        char buffer[4096];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
-            into.append(buffer, static_cast<qsizetype>(n));
-    }
-
-private:
-    int master_ = -1;
-    QString slave_;
-};
-
 // Each bond's two accounts and its balance land together: a load killed
 // while it stores leaves every bond with both accounts and the bank's
 // balance, or with none and the balance it had.
@@ -233,8 +179,8 @@ TEST_F(BalanceCli, ALoadKilledWhileStoringLeavesEveryBondWhole)
     for (int i = 0; i < kBonds; ++i) {
         payroll_lines::WorkerFields w;
         w.inscription = payroll_lines::kEmployerB;
-        w.pis = Pis(1200000000LL + i);
-        w.name = QStringLiteral("TRABALHADOR ") + Syllables(i);
+        w.pis = cli_test::Pis(1200000000LL + i);
+        w.name = QStringLiteral("TRABALHADOR ") + cli_test::Syllables(i);
         payroll << payroll_lines::Worker(w);
         AccountFields main;
         main.inscription = kEmployerB;
@@ -254,7 +200,7 @@ TEST_F(BalanceCli, ALoadKilledWhileStoringLeavesEveryBondWhole)
     ImportRegister(payroll);
     const QString file = Write(Numbered(balance), QStringLiteral("SALDO.ZKF"));
 
-    Terminal terminal;
+    cli_test::PseudoTerminal terminal;
     ASSERT_FALSE(terminal.SlavePath().isEmpty());
     QProcess cli;
     cli.setStandardErrorFile(terminal.SlavePath(), QIODevice::Append);
@@ -287,7 +233,7 @@ TEST_F(BalanceCli, ALoadKilledWhileStoringLeavesEveryBondWhole)
     for (int i = 0; i < kBonds; ++i) {
         QStringList b = bonds[i].split(QLatin1Char('|'));
         ASSERT_EQ(b.size(), 4);
-        EXPECT_EQ(b[0], Pis(1200000000LL + i));
+        EXPECT_EQ(b[0], cli_test::Pis(1200000000LL + i));
         if (b[3] == QLatin1String("2")) {
             ++whole;
             EXPECT_EQ(b[1], QStringLiteral("C")) << b[0].toStdString();

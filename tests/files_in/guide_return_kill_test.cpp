@@ -3,6 +3,7 @@
 // command left alone then stores every guide.
 #include "db/unFBUtils.h"
 #include "shell/Cp1252.h"
+#include "support/CliTestSupport.h"
 #include "support/TestHome.h"
 
 #include <QElapsedTimer>
@@ -24,26 +25,13 @@ QStringList FixtureLines()
     return cp1252::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
-// A PIS with its check digit: weights 3 2 9 8 7 6 5 4 3 2 on the first ten
-// digits, 11 minus the remainder of 11 (0 for remainders 0 and 1).
-QString Pis(qint64 base)
-{
-    const QString digits = QString::number(base);
-    static const int weights[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += digits.at(i).digitValue() * weights[i];
-    const int remainder = sum % 11;
-    return digits + QString::number(remainder < 2 ? 0 : 11 - remainder);
-}
-
 // The number fields (1-based first position, length) of a line multiplied.
 void Scale(QString& line, const std::vector<std::pair<int, int>>& fields, qint64 times)
 {
     for (const auto& [first, length] : fields)
-        line.replace(first - 1, length,
-                     QString::number(line.mid(first - 1, length).toLongLong() * times)
-                         .rightJustified(length, QLatin1Char('0')));
+        line.replace(
+            first - 1, length,
+            QString::number(line.mid(first - 1, length).toLongLong() * times).rightJustified(length, QLatin1Char('0')));
 }
 
 // The fixture's one worker repeated: header, the employer guide, `workers`
@@ -54,7 +42,7 @@ QStringList LongAnswer(int workers)
     const QStringList fixture = FixtureLines();
     QStringList lines{fixture[0], fixture[1]};
     for (int i = 1; i <= workers; ++i) {
-        const QString pis = Pis(2100000000LL + i);
+        const QString pis = cli_test::Pis(2100000000LL + i);
         for (QString line : {fixture[2], fixture[3]}) {
             line.replace(32, 11, pis);
             line.replace(494, 6, QString::number(lines.size() + 1).rightJustified(6, QLatin1Char('0')));
@@ -126,4 +114,4 @@ TEST(GuideReturnKill, KilledWhileWritingTheGuidesKeepsNoneOfThem)
     EXPECT_EQ(count("QDVTBG09_GUIA_INDIVIDUAL"), kWorkers);
 }
 
-}  // namespace
+} // namespace

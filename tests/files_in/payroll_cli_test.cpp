@@ -4,6 +4,7 @@
 // while it writes, which leaves the register as it was.
 #include "PayrollLines.h"
 #include "db/unFBUtils.h"
+#include "support/CliTestSupport.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -207,61 +208,6 @@ TEST_F(PayrollCli, UsageErrorsAndNoDatabase)
     EXPECT_EQ(none.exitCode, 3) << none.err.toStdString();
 }
 
-// The PIS check digit, as the register's rule computes it.
-QString Pis(qint64 base)
-{
-    const QString ten = QString::number(base).rightJustified(10, QLatin1Char('0'));
-    static const int weights[] = {3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    int sum = 0;
-    for (int i = 0; i < 10; ++i)
-        sum += ten.at(i).digitValue() * weights[i];
-    const int digit = 11 - sum % 11;
-    return ten + QString::number(digit >= 10 ? 0 : digit);
-}
-
-// A name of letters for each number: a worker's name has no digits.
-QString Syllables(int n)
-{
-    static const char* const syllables[] = {"BA", "CE", "DI", "FO", "GU", "LA", "ME", "NI", "PO", "RU"};
-    QString name;
-    for (const QChar digit : QString::number(n).rightJustified(4, QLatin1Char('0')))
-        name += QLatin1String(syllables[digit.digitValue()]);
-    return name;
-}
-
-// Where zolt-cli shows its progress: a terminal.
-class PseudoTerminal {
-public:
-    PseudoTerminal()
-    {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
-            slave_ = QString::fromLocal8Bit(ptsname(master_));
-    }
-    ~PseudoTerminal()
-    {
-        if (master_ >= 0)
-            ::close(master_);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-    const QString& SlavePath() const { return slave_; }
-    void Read(QByteArray& into, int waitMs)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, waitMs) <= 0)
-            return;
-        char buffer[4096];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n > 0)
-            into.append(buffer, static_cast<qsizetype>(n));
-    }
-
-private:
-    int master_ = -1;
-    QString slave_;
-};
-
 TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegisterAsItWas)
 {
     constexpr int kWorkers = 2000;
@@ -273,14 +219,14 @@ TEST_F(PayrollCli, AnImportOfThousandsOfWorkersKilledWhileWritingLeavesTheRegist
     for (int i = 0; i < kWorkers; ++i) {
         WorkerFields w;
         w.inscription = kEmployerB;
-        w.pis = Pis(1200000000LL + i);
-        w.name = QStringLiteral("TRABALHADOR ") + Syllables(i);
+        w.pis = cli_test::Pis(1200000000LL + i);
+        w.name = QStringLiteral("TRABALHADOR ") + cli_test::Syllables(i);
         lines << Worker(w);
     }
     lines << Trailer();
     const QString file = Write(lines);
 
-    PseudoTerminal terminal;
+    cli_test::PseudoTerminal terminal;
     ASSERT_FALSE(terminal.SlavePath().isEmpty());
     QProcess cli;
     cli.setStandardErrorFile(terminal.SlavePath(), QIODevice::Append);
