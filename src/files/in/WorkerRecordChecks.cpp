@@ -75,7 +75,7 @@ private:
     const FindingSink& report_;
 };
 
-}  // namespace
+} // namespace
 
 void Fill(const TRecord& r, Format format, TTrabalhador& w, TVinculo& b, TRescisao& t)
 {
@@ -239,7 +239,7 @@ void Check(const TRecord& r, Format format, const QString& employerFpas, const T
         c.Number("balance", QStringLiteral("Valor de Saldo Informado pela Empresa: "));
 }
 
-}  // namespace workerrecord
+} // namespace workerrecord
 
 void employerrecord::Fill(const record::TRecord& r, TEmpresa& e)
 {
@@ -294,6 +294,33 @@ void identification::Check(const TRegRegistro& e, bool workerRecord, TEmpresa& e
         find(43, e.admission);
     if (!AllDigits(e.category) || e.category.isEmpty())
         find(11, QStringLiteral("Categoria: ") + e.category);
+}
+
+void headerrecord::CheckContact(const record::TRecord& r, TResponsavel& p,
+                                const std::function<void(int, const QString&)>& find)
+{
+    const auto rule = [&](TNegocio& owner, bool passed, const QString& content) {
+        if (!passed && !owner.MessageCode().isEmpty())
+            find(owner.MessageCode().toInt(), content);
+    };
+    TEndereco& a = p.Address();
+    rule(p, p.ValidateName(true), r.Raw(QStringLiteral("name")));
+    const QString telephone = r.Raw(QStringLiteral("areaCode")) + r.Raw(QStringLiteral("phone"));
+    if (!AllDigits(telephone))
+        find(11, QStringLiteral("Telefone: ") + telephone);
+    else
+        rule(p, p.ValidatePhone(), r.Raw(QStringLiteral("phone")));
+    rule(p, p.ValidateAreaCode(), r.Raw(QStringLiteral("areaCode")));
+    rule(p, p.ValidateContactName(), r.Raw(QStringLiteral("contact")));
+    rule(p, p.ValidateEmail(), r.Raw(QStringLiteral("email")));
+    rule(a, a.ValidateStreet(), r.Raw(QStringLiteral("street")));
+    rule(a, a.ValidateDistrict(), r.Raw(QStringLiteral("district")));
+    if (!r.Valid(QStringLiteral("postalCode")))
+        find(11, QStringLiteral("CEP: ") + r.Raw(QStringLiteral("postalCode")));
+    else
+        rule(a, a.ValidatePostalCode(), r.Raw(QStringLiteral("postalCode")));
+    rule(a, a.ValidateCity(), r.Raw(QStringLiteral("city")));
+    rule(a, a.ValidateState(), r.Raw(QStringLiteral("state")));
 }
 
 void headerrecord::Fill(const record::TRecord& r, TResponsavel& p)

@@ -24,8 +24,8 @@ class TTrabalhador;
 namespace workerrecord {
 
 enum class Format {
-    Payroll,         // the payroll file: the balance is the employer's
-    ProcessedGuide,  // the bank's file: the balance is the fine base of the calculation
+    Payroll,        // the payroll file: the balance is the employer's
+    ProcessedGuide, // the bank's file: the balance is the fine base of the calculation
 };
 
 // Fills the objects from the record: numbers that are not numbers read as
@@ -49,7 +49,7 @@ using FindingSink = std::function<void(int message, const QString& content)>;
 void Check(const record::TRecord& r, Format format, const QString& employerFpas,
            const TVinculo::ImportDates& importRecords, const FindingSink& report);
 
-}  // namespace workerrecord
+} // namespace workerrecord
 
 class TEmpresa;
 class TResponsavel;
@@ -63,18 +63,24 @@ namespace identification {
 // number, the field's content). The two objects only lend their checks.
 void Check(const TRegRegistro& e, bool workerRecord, TEmpresa& establishment, TTrabalhador& worker,
            const std::function<void(int, const QString&)>& find);
-}  // namespace identification
+} // namespace identification
 
 namespace headerrecord {
 // A header record (00) of an incoming file into the responsible party:
 // inscription, name, contact, e-mail (without surrounding blanks), telephone
 // and address, as the file has them.
 void Fill(const record::TRecord& r, TResponsavel& responsible);
-}  // namespace headerrecord
+// The rules of the responsible party filled from a header record, from its
+// name to its address, in the order the files check them: each failure goes
+// to find (the rule's code, the field); a telephone or postal code that is no
+// number is 11 with its label and the text.
+void CheckContact(const record::TRecord& r, TResponsavel& responsible,
+                  const std::function<void(int, const QString&)>& find);
+} // namespace headerrecord
 
 namespace employerrecord {
 // An employer record (10) of an incoming file into an employer object, for
 // its checks: inscription, name, telephone, activity, simplified-tax option,
 // FPAS and address, as the file has them.
 void Fill(const record::TRecord& r, TEmpresa& employer);
-}  // namespace employerrecord
+} // namespace employerrecord

@@ -168,24 +168,9 @@ void TArqFolha::CheckHeader(const TRecord& r, int index)
 
     TResponsavel p;
     headerrecord::Fill(r, p);
-    TEndereco& a = p.Address();
     rule(p, p.ValidateType(), r.Raw(QStringLiteral("inscriptionType")));
     rule(p, p.ValidateInscription(), r.Raw(QStringLiteral("inscription")));
-    rule(p, p.ValidateName(true), r.Raw(QStringLiteral("name")));
-    const QString telephone = r.Raw(QStringLiteral("areaCode")) + r.Raw(QStringLiteral("phone"));
-    if (!AllDigits(telephone))
-        find(11, QStringLiteral("Telefone: ") + telephone);
-    else
-        rule(p, p.ValidatePhone(), r.Raw(QStringLiteral("phone")));
-    rule(p, p.ValidateAreaCode(), r.Raw(QStringLiteral("areaCode")));
-    rule(p, p.ValidateContactName(), r.Raw(QStringLiteral("contact")));
-    rule(p, p.ValidateEmail(), r.Raw(QStringLiteral("email")));
-    rule(a, a.ValidateStreet(), r.Raw(QStringLiteral("street")));
-    rule(a, a.ValidateDistrict(), r.Raw(QStringLiteral("district")));
-    if (CheckNumber(r, "postalCode", QStringLiteral("CEP: "), index))
-        rule(a, a.ValidatePostalCode(), r.Raw(QStringLiteral("postalCode")));
-    rule(a, a.ValidateCity(), r.Raw(QStringLiteral("city")));
-    rule(a, a.ValidateState(), r.Raw(QStringLiteral("state")));
+    headerrecord::CheckContact(r, p, find);
 
     const QString dateText = r.Raw(QStringLiteral("collectionDate"));
     const TDateTime collection = r.Date(QStringLiteral("collectionDate"));

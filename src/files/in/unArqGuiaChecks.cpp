@@ -192,28 +192,9 @@ void TArqGuia::CheckHeader(const TRecord& r, int index)
 
     TResponsavel p;
     headerrecord::Fill(r, p);
-    TEndereco& a = p.Address();
     // The e-mail is judged as the file has it, blanks included.
     p.email = r.Text(QStringLiteral("email"));
-    const auto rule = [&](TNegocio& owner, bool passed, const QString& content) {
-        if (!passed && !owner.MessageCode().isEmpty())
-            find(owner.MessageCode().toInt(), content);
-    };
-    rule(p, p.ValidateName(true), r.Raw(QStringLiteral("name")));
-    const QString telephone = r.Raw(QStringLiteral("areaCode")) + r.Raw(QStringLiteral("phone"));
-    if (!AllDigits(telephone))
-        find(11, QStringLiteral("Telefone: ") + telephone);
-    else
-        rule(p, p.ValidatePhone(), r.Raw(QStringLiteral("phone")));
-    rule(p, p.ValidateAreaCode(), r.Raw(QStringLiteral("areaCode")));
-    rule(p, p.ValidateContactName(), r.Raw(QStringLiteral("contact")));
-    rule(p, p.ValidateEmail(), r.Raw(QStringLiteral("email")));
-    rule(a, a.ValidateStreet(), r.Raw(QStringLiteral("street")));
-    rule(a, a.ValidateDistrict(), r.Raw(QStringLiteral("district")));
-    if (CheckNumber(r, "postalCode", QStringLiteral("CEP: "), index))
-        rule(a, a.ValidatePostalCode(), r.Raw(QStringLiteral("postalCode")));
-    rule(a, a.ValidateCity(), r.Raw(QStringLiteral("city")));
-    rule(a, a.ValidateState(), r.Raw(QStringLiteral("state")));
+    headerrecord::CheckContact(r, p, find);
 
     const QString dateText = r.Raw(QStringLiteral("collectionDate"));
     const TDateTime collection = r.Date(QStringLiteral("collectionDate"));
