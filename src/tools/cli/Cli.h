@@ -145,3 +145,9 @@ int RunLoadKeys(const QStringList& arguments);
 int RunLoadIndexes(const QStringList& arguments);
 int RunLoadInstitutions(const QStringList& arguments);
 int RunRequestBalances(const QStringList& arguments);
+int RunRequestResend(const QStringList& arguments);
+// The reports of the register, of the findings and of the files, each
+// given the whole argument list of `report` (the report's name first).
+int RunReportFindings(const QStringList& arguments);
+int RunReportRegister(const QStringList& arguments);
+int RunReportFiles(const QStringList& arguments);

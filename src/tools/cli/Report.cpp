@@ -117,6 +117,15 @@ int Homologation(const QString& pdf, const QString& fileNumber)
 
 int RunReport(const QStringList& arguments)
 {
+    // The register, findings and file reports parse their own selection.
+    const QString first = arguments.isEmpty() ? QString() : arguments.first();
+    if (first == QStringLiteral("inconsistencies") || first == QStringLiteral("occurrences") ||
+        first == QStringLiteral("balances"))
+        return RunReportFindings(arguments);
+    if (first == QStringLiteral("register"))
+        return RunReportRegister(arguments);
+    if (first == QStringLiteral("files"))
+        return RunReportFiles(arguments);
     cli::Options options(kReportUsage);
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("arquivo"));
     const QCommandLineOption fileId(QStringLiteral("file-id"), QString(), QStringLiteral("id"));

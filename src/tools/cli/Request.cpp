@@ -25,5 +25,7 @@ int RunRequest(const QStringList& arguments)
     }
     if (sub == QStringLiteral("balances"))
         return RunRequestBalances(arguments.mid(1));
+    if (sub == QStringLiteral("resend"))
+        return RunRequestResend(arguments.mid(1));
     return cli::Usage(QStringLiteral("subcomando desconhecido: ") + sub, kRequestUsage);
 }

@@ -1,0 +1,7 @@
+#include "tools/cli/Cli.h"
+
+int RunReportFiles(const QStringList& arguments)
+{
+    Q_UNUSED(arguments);
+    return cli::Usage(QStringLiteral("comando ainda não disponível"), "");
+}
