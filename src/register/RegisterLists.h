@@ -44,6 +44,11 @@ inline QString Occupations()
 {
     return QStringLiteral("SELECT CO_CBO FROM QDVTBT05_OCUPACAO_NIVEL_4 ORDER BY 1");
 }
+// The occupation of a replaced vacancy: any but "005121", the one category 6 takes.
+inline QString ReplacementOccupations()
+{
+    return QStringLiteral("SELECT CO_CBO FROM QDVTBT05_OCUPACAO_NIVEL_4 WHERE CO_CBO <> '005121' ORDER BY 1");
+}
 // "I6" is not a code a user may type for a termination.
 inline QString MovementCodes()
 {

@@ -24,6 +24,9 @@
 #include "ui/widgets/NumberField.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -117,11 +120,15 @@ TfrmFuncionarios::TfrmFuncionarios(QWidget* parent)
     first->setObjectName(QStringLiteral("tabDadosCadastrais"));
     auto* second = new QWidget(pages_);
     second->setObjectName(QStringLiteral("tabDadosFinanceiros"));
+    auto* third = new QWidget(pages_);
+    third->setObjectName(QStringLiteral("tabConsignadoReposicao"));
     pages_->addTab(first, QStringLiteral("Dados Cadas&trais"));
     pages_->addTab(second, QStringLiteral("Dados Fi&nanceiros"));
+    pages_->addTab(third, QStringLiteral("Consignado e Re&posição de Vaga"));
     layout->addWidget(pages_, 1);
     BuildFirstPage(first);
     BuildSecondPage(second);
+    BuildThirdPage(third);
     // The second page names the worker being typed.
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         const QString pis = TrimSingleByte(pis_->Value());
@@ -131,6 +138,10 @@ TfrmFuncionarios::TfrmFuncionarios(QWidget* parent)
 
     occurrences_ = AddBarButton(QStringLiteral("&Ocorrência Saldo"), QStringLiteral("btnOcorrenciaSaldo"));
     occurrences_->setEnabled(false);
+    connect(occurrences_, &QPushButton::clicked, this, [this] {
+        if (occurrenceReport_ && !occurrenceReport_(entry_))
+            ShowMessageCode(MessagePrefix() + QStringLiteral("0419"), DialogKind::Information);
+    });
 
     SetViewing();
 }
@@ -427,6 +438,123 @@ void TfrmFuncionarios::BuildSecondPage(QWidget* page)
     connect(balanceButton_, &QPushButton::clicked, this, [this] { BalanceWindow(); });
 }
 
+// The payroll loans (one row per contract) and the vacancy replacement.
+void TfrmFuncionarios::BuildThirdPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 8, 10, 6);
+
+    auto* loans = new QGroupBox(QStringLiteral(" Empréstimo Consignado "), page);
+    loans->setObjectName(QStringLiteral("grpConsignado"));
+    auto* loansLayout = new QGridLayout(loans);
+    loanFlag_ = new QCheckBox(QStringLiteral("Trabalhador com empréstimo consi&gnado"), loans);
+    loanFlag_->setObjectName(QStringLiteral("chkConsignado"));
+    loanInstitution_ = CodeList(loans, "cmbInstituicao");
+    loanInstitution_->setMinimumWidth(260);
+    loanNumber_ = TextField(loans, "edtNumeroContrato", Rule::Upper, 30, 220);
+    loanDate_ = Date(loans, "edtDataContrato");
+    loanDate_->setMaximumWidth(150);
+    addLoan_ = new QPushButton(QStringLiteral("&Incluir Contrato"), loans);
+    addLoan_->setObjectName(QStringLiteral("btnIncluirContrato"));
+    removeLoan_ = new QPushButton(QStringLiteral("E&xcluir Contrato"), loans);
+    removeLoan_->setObjectName(QStringLiteral("btnExcluirContrato"));
+    loans_ = new QTableWidget(0, 3, loans);
+    loans_->setObjectName(QStringLiteral("grdContratos"));
+    loans_->setHorizontalHeaderLabels(
+        {QStringLiteral("Instituição Consignatária"), QStringLiteral("Número do Contrato"), QStringLiteral("Data")});
+    loans_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    loans_->setSelectionMode(QAbstractItemView::SingleSelection);
+    loans_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    loans_->verticalHeader()->hide();
+    loans_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    loans_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    loans_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    loans_->setMinimumHeight(110);
+    loansLayout->addWidget(loanFlag_, 0, 0, 1, 4);
+    loansLayout->addWidget(Label(loans, QStringLiteral("Instit&uição:"), loanInstitution_), 1, 0);
+    loansLayout->addWidget(loanInstitution_, 1, 1, 1, 3);
+    loansLayout->addWidget(Label(loans, QStringLiteral("Nú&mero do Contrato:"), loanNumber_), 2, 0);
+    loansLayout->addWidget(loanNumber_, 2, 1);
+    loansLayout->addWidget(Label(loans, QStringLiteral("Dat&a do Contrato:"), loanDate_), 2, 2);
+    loansLayout->addWidget(loanDate_, 2, 3);
+    auto* loanButtons = new QHBoxLayout();
+    loanButtons->addStretch(1);
+    loanButtons->addWidget(addLoan_);
+    loanButtons->addWidget(removeLoan_);
+    loansLayout->addLayout(loanButtons, 3, 0, 1, 4);
+    loansLayout->addWidget(loans_, 4, 0, 1, 4);
+    loansLayout->setColumnStretch(1, 1);
+    layout->addWidget(loans, 1);
+
+    auto* replacement = new QGroupBox(QStringLiteral(" Reposição de Vaga "), page);
+    replacement->setObjectName(QStringLiteral("grpReposicao"));
+    auto* replacementLayout = new QGridLayout(replacement);
+    replacement_ = new QCheckBox(QStringLiteral("A vaga deste trabalhador será &reposta"),
+                                 replacement);
+    replacement_->setObjectName(QStringLiteral("chkReposicao"));
+    vacancyPne_ = CodeList(replacement, "cmbVagaPNE");
+    appOffered_ = CodeList(replacement, "cmbAppMolvi");
+    for (CodeComboBox* yesNo : {vacancyPne_, appOffered_}) {
+        yesNo->AddEntry(QStringLiteral("S"), QStringLiteral("Sim"));
+        yesNo->AddEntry(QStringLiteral("N"), QStringLiteral("Não"));
+        yesNo->ClearChoice();
+        yesNo->setMinimumWidth(110);
+    }
+    replacementCbo_ = CodeList(replacement, "cmbCBOReposicao");
+    replacementCbo_->setMinimumWidth(110);
+    contactAreaCode_ = TextField(replacement, "edtDDDContato", Rule::Digits, 2, 45);
+    contactPhone_ = TextField(replacement, "edtTelefoneContato", Rule::Digits, 9, 110);
+    contactEmail_ = TextField(replacement, "edtEmailContato", Rule::Email, 100);
+    replacementLayout->addWidget(replacement_, 0, 0, 1, 4);
+    replacementLayout->addWidget(Label(replacement, QStringLiteral("Vaga para pessoa com &deficiência:"), vacancyPne_),
+                                 1, 0);
+    replacementLayout->addWidget(vacancyPne_, 1, 1);
+    replacementLayout->addWidget(Label(replacement, QStringLiteral("Di&vulgar no aplicativo da MOLVI:"), appOffered_),
+                                 1, 2);
+    replacementLayout->addWidget(appOffered_, 1, 3);
+    replacementLayout->addWidget(Label(replacement, QStringLiteral("C&BO da Vaga:"), replacementCbo_), 2, 0);
+    replacementLayout->addWidget(replacementCbo_, 2, 1);
+    auto* phone = new QHBoxLayout();
+    phone->addWidget(contactAreaCode_);
+    phone->addWidget(contactPhone_);
+    phone->addStretch(1);
+    replacementLayout->addWidget(Label(replacement, QStringLiteral("Tele&fone do Contato:"), contactAreaCode_), 2, 2);
+    replacementLayout->addLayout(phone, 2, 3);
+    replacementLayout->addWidget(Label(replacement, QStringLiteral("&E-mail do Contato:"), contactEmail_), 3, 0);
+    replacementLayout->addWidget(contactEmail_, 3, 1, 1, 3);
+    replacementLayout->setColumnStretch(1, 1);
+    replacementLayout->setColumnStretch(3, 1);
+    layout->addWidget(replacement);
+
+    connect(loanFlag_, &QCheckBox::toggled, this, [this](bool on) {
+        if (Browsing())
+            return;
+        // Contracts name their institution from the published list; without
+        // it there is nothing to choose from.
+        if (on && loanInstitution_->count() == 0) {
+            ShowMessageCode(QStringLiteral("0508"), DialogKind::Error);
+            const QSignalBlocker block(loanFlag_);
+            loanFlag_->setChecked(false);
+        }
+        LoanRule();
+    });
+    connect(replacement_, &QCheckBox::toggled, this, [this] {
+        if (!Browsing())
+            ReplacementRule();
+    });
+    connect(addLoan_, &QPushButton::clicked, this, [this] {
+        if (AddLoan())
+            loanInstitution_->setFocus();
+    });
+    connect(removeLoan_, &QPushButton::clicked, this, [this] { RemoveLoan(); });
+    connect(loans_, &QTableWidget::itemSelectionChanged, this, [this] { LoanRule(); });
+    // Enter in the last field of the entry row takes the contract.
+    connect(loanDate_, &QLineEdit::returnPressed, this, [this] {
+        if (AddLoan())
+            loanInstitution_->setFocus();
+    });
+}
+
 void TfrmFuncionarios::FillLists()
 {
     category_->Fill(register_lists::Categories());
@@ -434,6 +562,8 @@ void TfrmFuncionarios::FillLists()
     cbo_->Fill(register_lists::Occupations());
     movementCode_->Fill(register_lists::MovementCodes());
     withdrawal_->Fill(register_lists::WithdrawalCodes());
+    replacementCbo_->Fill(register_lists::ReplacementOccupations());
+    loanInstitution_->Fill(register_lists::ConsigneeInstitutions());
 }
 
 int TfrmFuncionarios::Category() const
@@ -469,6 +599,11 @@ void TfrmFuncionarios::ClearControls()
         amount->SetValue(0);
     takerType_->setCurrentIndex(0);
     pensionLabel_->setText(QStringLiteral("Valor:"));
+    const QSignalBlocker loanBlock(loanFlag_);
+    const QSignalBlocker replacementBlock(replacement_);
+    loanFlag_->setChecked(false);
+    replacement_->setChecked(false);
+    loans_->setRowCount(0);
 }
 
 // ---------------------------------------------------------------- showing
@@ -545,6 +680,35 @@ void TfrmFuncionarios::ShowRecord()
         bankBalance_->SetValue(0);
         employerBalance_->SetValue(t.balance);
     }
+    {
+        const QSignalBlocker block(loanFlag_);
+        loanFlag_->setChecked(b.loanFlag.trimmed() == QStringLiteral("S"));
+    }
+    std::vector<TLoanContract> listed;
+    if (b.loanFlag.trimmed() == QStringLiteral("S")) {
+        TDataSetPtr rows = w.ConsignedLoansOf(b.Key());
+        for (rows->First(); !rows->Eof(); rows->Next())
+            listed.push_back({rows->Fields(0).AsString().trimmed(), rows->Fields(1).AsString().trimmed(),
+                              DateToText(rows->Fields(2).AsDateOrNull())});
+    }
+    ShowLoans(listed);
+    {
+        // The bond row always reads "N"; a replacement is known by its details.
+        const bool details = !b.vacancyPne.trimmed().isEmpty() || !b.appOffered.trimmed().isEmpty() ||
+                             !b.replacementCbo.trimmed().isEmpty() || !b.contactEmail.trimmed().isEmpty() ||
+                             b.contactAreaCode != 0 || b.contactPhone != 0;
+        const QSignalBlocker block(replacement_);
+        replacement_->setChecked(b.replacementFlag.trimmed().toUpper() == QStringLiteral("S") || details);
+    }
+    if (!vacancyPne_->SetCode(b.vacancyPne.trimmed()))
+        vacancyPne_->ClearChoice();
+    if (!appOffered_->SetCode(b.appOffered.trimmed()))
+        appOffered_->ClearChoice();
+    if (!replacementCbo_->SetCode(b.replacementCbo.trimmed()))
+        replacementCbo_->ClearChoice();
+    contactAreaCode_->setText(NumberText(b.contactAreaCode));
+    contactPhone_->setText(NumberText(b.contactPhone));
+    contactEmail_->setText(b.contactEmail.trimmed());
     CategoryRules(false);
     BalanceRule();
 }
@@ -583,8 +747,9 @@ void TfrmFuncionarios::ApplyCommands(const TTreeCommands& commands)
 
 void TfrmFuncionarios::SetViewing()
 {
-    pages_->widget(0)->setEnabled(false);
-    pages_->widget(1)->setEnabled(false);
+    for (int page = 0; page < pages_->count(); ++page)
+        pages_->widget(page)->setEnabled(false);
+    occurrences_->setEnabled(false);
 }
 
 void TfrmFuncionarios::EnableKeyFields()
@@ -603,12 +768,13 @@ void TfrmFuncionarios::Alterar()
 {
     TFramePadrao::Alterar();
     // "&Ocorrência Saldo" prints the bond's balance occurrences while it is
-    // changed; until that report is plugged in, the button stays off rather
-    // than do nothing.
-    occurrences_->setEnabled(false);
-    pages_->widget(0)->setEnabled(true);
-    pages_->widget(1)->setEnabled(true);
+    // changed.
+    occurrences_->setEnabled(FrameMode() == frame_mode::kEditing && static_cast<bool>(occurrenceReport_));
+    for (int page = 0; page < pages_->count(); ++page)
+        pages_->widget(page)->setEnabled(true);
     ServiceTakerRule();
+    LoanRule();
+    ReplacementRule();
     if (FrameMode() == frame_mode::kEditing) {
         // The rules run again so that the fields they close stay closed.
         CategoryRules(false);
@@ -931,21 +1097,123 @@ void TfrmFuncionarios::PisLookup()
 
 // ------------------------------------------------------------- validation
 
+// ---------------------------------------------------- loans, replacement
+
+void TfrmFuncionarios::LoanRule()
+{
+    const bool on = !Browsing() && loanFlag_->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(loanInstitution_), static_cast<QWidget*>(loanNumber_),
+                       static_cast<QWidget*>(loanDate_), static_cast<QWidget*>(addLoan_)})
+        w->setEnabled(on);
+    loans_->setEnabled(loanFlag_->isChecked() || loans_->rowCount() > 0);
+    removeLoan_->setEnabled(on && !loans_->selectedItems().isEmpty());
+}
+
+void TfrmFuncionarios::ReplacementRule()
+{
+    const bool on = !Browsing() && replacement_->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(vacancyPne_), static_cast<QWidget*>(appOffered_),
+                       static_cast<QWidget*>(replacementCbo_), static_cast<QWidget*>(contactAreaCode_),
+                       static_cast<QWidget*>(contactPhone_), static_cast<QWidget*>(contactEmail_)})
+        w->setEnabled(on);
+}
+
+bool TfrmFuncionarios::ShowCode(const QString& code, QWidget* focus)
+{
+    ShowFrameError(MessagePrefix(), code);
+    for (int page = 0; page < pages_->count(); ++page)
+        if (focus != nullptr && pages_->widget(page)->isAncestorOf(focus))
+            pages_->setCurrentIndex(page);
+    if (focus != nullptr && focus->isEnabled())
+        focus->setFocus();
+    return false;
+}
+
+bool TfrmFuncionarios::LoanEntryTyped() const
+{
+    return loanInstitution_->currentIndex() >= 0 || !loanNumber_->text().trimmed().isEmpty() ||
+           !loanDate_->IsEmpty();
+}
+
+bool TfrmFuncionarios::AddLoan()
+{
+    // The entry row passes the checks a listed contract must pass.
+    TVinculo entry;
+    entry.loans = {{loanInstitution_->Code().trimmed(), loanNumber_->text().trimmed(),
+                    !loanDate_->IsEmpty() && loanDate_->IsValid() ? DateToText(loanDate_->Value()) : QString()}};
+    if (!entry.ValidateLoanInstitutions())
+        return ShowCode(entry.MessageCode(), loanInstitution_);
+    if (!entry.ValidateLoanContracts())
+        return ShowCode(entry.MessageCode(), loanNumber_);
+    if (!entry.ValidateLoanDates())
+        return ShowCode(entry.MessageCode(), loanDate_);
+    const TLoanContract& loan = entry.loans.front();
+    int row = 0;
+    while (row < loans_->rowCount() &&
+           !(loans_->item(row, 0)->data(Qt::UserRole).toString() == loan.institution &&
+             loans_->item(row, 1)->text() == loan.number))
+        ++row;
+    if (row == loans_->rowCount()) {
+        loans_->insertRow(row);
+        auto* institution = new QTableWidgetItem(loanInstitution_->currentText());
+        institution->setData(Qt::UserRole, loan.institution);
+        loans_->setItem(row, 0, institution);
+        loans_->setItem(row, 1, new QTableWidgetItem(loan.number));
+    }
+    loans_->setItem(row, 2, new QTableWidgetItem(loan.date));
+    loans_->selectRow(row);
+    loanInstitution_->ClearChoice();
+    loanNumber_->clear();
+    loanDate_->clear();
+    LoanRule();
+    return true;
+}
+
+void TfrmFuncionarios::RemoveLoan()
+{
+    const QList<QTableWidgetItem*> selected = loans_->selectedItems();
+    if (selected.isEmpty())
+        return;
+    loans_->removeRow(selected.front()->row());
+    LoanRule();
+}
+
+void TfrmFuncionarios::ShowLoans(const std::vector<TLoanContract>& loans)
+{
+    loans_->setRowCount(0);
+    for (const TLoanContract& loan : loans) {
+        const int row = loans_->rowCount();
+        loans_->insertRow(row);
+        const int index = loanInstitution_->FindCode(loan.institution);
+        auto* institution = new QTableWidgetItem(index >= 0 ? loanInstitution_->itemText(index) : loan.institution);
+        institution->setData(Qt::UserRole, loan.institution);
+        loans_->setItem(row, 0, institution);
+        loans_->setItem(row, 1, new QTableWidgetItem(loan.number));
+        loans_->setItem(row, 2, new QTableWidgetItem(loan.date));
+    }
+    LoanRule();
+}
+
+std::vector<TLoanContract> TfrmFuncionarios::ListedLoans() const
+{
+    std::vector<TLoanContract> listed;
+    for (int row = 0; row < loans_->rowCount(); ++row)
+        listed.push_back({loans_->item(row, 0)->data(Qt::UserRole).toString(), loans_->item(row, 1)->text(),
+                          loans_->item(row, 2)->text()});
+    return listed;
+}
+
+// ------------------------------------------------------------- checking
+
 bool TfrmFuncionarios::ValidateForm()
 {
     TTrabalhador& w = *worker_;
     TVinculo& b = w.Bond();
     TRescisao& t = b.Termination();
     const QString storedOrigin = t.balanceOrigin.trimmed();
-    // The payroll-loan contracts are not shown here: those the bond has stay
-    // as they are when the rest of it is saved.
-    std::vector<TLoanContract> loans;
-    if (FrameMode() == frame_mode::kEditing && b.loanFlag == QStringLiteral("S")) {
-        TDataSetPtr rows = w.ConsignedLoansOf(b.Key());
-        for (rows->First(); !rows->Eof(); rows->Next())
-            loans.push_back({rows->Fields(0).AsString().trimmed(), rows->Fields(1).AsString().trimmed(),
-                             DateToText(rows->Fields(2).AsDateOrNull())});
-    }
+    // A contract typed in the entry row but not yet listed is taken along.
+    if (loanFlag_->isChecked() && LoanEntryTyped() && !AddLoan())
+        return false;
 
     const TRecArvore* employer = Arvore().Find(Arvore().EmployerOf(entry_.node));
     if (employer != nullptr) {
@@ -980,11 +1248,16 @@ bool TfrmFuncionarios::ValidateForm()
     b.bank = bank_->text();
     b.branch = branch_->text();
     b.account = account_->text();
-    b.loans = loans;
-    if (b.loans.empty())
-        b.loanFlag = QStringLiteral("N");
-    if (FrameMode() == frame_mode::kNew)
-        b.replacementFlag = QStringLiteral("N");
+    b.loanFlag = loanFlag_->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    b.loans = loanFlag_->isChecked() ? ListedLoans() : std::vector<TLoanContract>();
+    const bool replaced = replacement_->isChecked();
+    b.replacementFlag = replaced ? QStringLiteral("S") : QStringLiteral("N");
+    b.vacancyPne = replaced ? vacancyPne_->Code().trimmed() : QString();
+    b.appOffered = replaced ? appOffered_->Code().trimmed() : QString();
+    b.replacementCbo = replaced ? replacementCbo_->Code().trimmed() : QString();
+    b.contactAreaCode = replaced ? ToInt(contactAreaCode_->text()) : 0;
+    b.contactPhone = replaced ? ToInt64(contactPhone_->text()) : 0;
+    b.contactEmail = replaced ? contactEmail_->text().trimmed() : QString();
 
     t.key = b.Key();
     t.dissidioDate = dissidioDate_->Value();
@@ -1110,22 +1383,33 @@ bool TfrmFuncionarios::ValidateForm()
              b.SetMessageCode(code);
              return false;
          },
-         bond, at(nullptr)},
+         bond,
+         [this](const QString& code) -> QWidget* {
+             if (code == QStringLiteral("0496"))
+                 return vacancyPne_;
+             if (code == QStringLiteral("0497"))
+                 return appOffered_;
+             if (code == QStringLiteral("0493"))
+                 return replacementCbo_;
+             if (code == QStringLiteral("0500"))
+                 return contactAreaCode_;
+             if (code == QStringLiteral("0501"))
+                 return contactPhone_;
+             return contactEmail_;
+         }},
+        // The payroll-loan contracts of a bond that has them.
+        {[&b] { return b.loanFlag != QStringLiteral("S") || b.ValidateLoanInstitutions(); }, bond,
+         at(loanInstitution_)},
+        {[&b] { return b.loanFlag != QStringLiteral("S") || b.ValidateLoanInstitutionCodes(); }, bond, at(loans_)},
+        {[&b] { return b.loanFlag != QStringLiteral("S") || b.ValidateLoanContracts(); }, bond, at(loans_)},
+        {[&b] { return b.loanFlag != QStringLiteral("S") || b.ValidateLoanDates(); }, bond, at(loans_)},
         {[&t] { return t.ValidatePensionValue(); }, term, enabled(pensionValue_)},
     };
     for (const Check& check : checks) {
         if (check.passes())
             continue;
         const QString code = check.code();
-        ShowFrameError(MessagePrefix(), code);
-        if (QWidget* focus = check.focus(code)) {
-            for (int page = 0; page < pages_->count(); ++page)
-                if (pages_->widget(page)->isAncestorOf(focus))
-                    pages_->setCurrentIndex(page);
-            if (focus->isEnabled())
-                focus->setFocus();
-        }
-        return false;
+        return ShowCode(code, check.focus(code));
     }
     return true;
 }

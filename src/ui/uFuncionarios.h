@@ -2,16 +2,21 @@
 
 #include "ui/uFramePadrao.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CodeComboBox;
 class DateField;
 class MaskedField;
 class NumberField;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class QTableWidget;
 class TTrabalhador;
+struct TLoanContract;
 
 // The worker frame ("Cadastro de Trabalhador") of a worker entry: shows,
 // creates, changes and deletes one bond together with its worker and its
@@ -45,6 +50,9 @@ public:
     bool DeleteWorker();
 
     QPushButton* OcorrenciaSaldoButton() const { return occurrences_; }
+    // Prints the bond's balance occurrences; false when it has none. Set by
+    // the main window, which owns the reports.
+    void SetOccurrenceReport(std::function<bool(const TRecArvore&)> report) { occurrenceReport_ = std::move(report); }
 
 signals:
     // A new bond was saved: the main window selects its new tree entry.
@@ -56,6 +64,7 @@ protected:
 private:
     void BuildFirstPage(QWidget* page);
     void BuildSecondPage(QWidget* page);
+    void BuildThirdPage(QWidget* page);
     void SetViewing();
     void EnableKeyFields();
     void ShowLabels();
@@ -72,6 +81,17 @@ private:
     void RefreshBankBalance();
     void PisLookup();
     void BalanceWindow();
+    void LoanRule();
+    void ReplacementRule();
+    // The contract typed in the entry row goes to the list (or renews the
+    // date of the listed contract of the same institution and number).
+    // False, with the code shown, when the entry is refused.
+    bool AddLoan();
+    void RemoveLoan();
+    bool LoanEntryTyped() const;
+    void ShowLoans(const std::vector<TLoanContract>& loans);
+    std::vector<TLoanContract> ListedLoans() const;
+    bool ShowCode(const QString& code, QWidget* focus);
 
     int Category() const;
 
@@ -124,5 +144,21 @@ private:
     CodeComboBox* takerType_ = nullptr;
     MaskedField* takerInscription_ = nullptr;
 
+    QCheckBox* loanFlag_ = nullptr;
+    CodeComboBox* loanInstitution_ = nullptr;
+    QLineEdit* loanNumber_ = nullptr;
+    DateField* loanDate_ = nullptr;
+    QPushButton* addLoan_ = nullptr;
+    QPushButton* removeLoan_ = nullptr;
+    QTableWidget* loans_ = nullptr;
+    QCheckBox* replacement_ = nullptr;
+    CodeComboBox* vacancyPne_ = nullptr;
+    CodeComboBox* appOffered_ = nullptr;
+    CodeComboBox* replacementCbo_ = nullptr;
+    QLineEdit* contactAreaCode_ = nullptr;
+    QLineEdit* contactPhone_ = nullptr;
+    QLineEdit* contactEmail_ = nullptr;
+
     QPushButton* occurrences_ = nullptr;
+    std::function<bool(const TRecArvore&)> occurrenceReport_;
 };

@@ -21,6 +21,8 @@
 #include "ui/widgets/NumberField.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTableWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -362,19 +364,222 @@ TEST_F(WorkerFrame, ThePayrollLoanContractsOfABondStayWhenItIsChanged)
     db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_CONSIGNADO = 'S'"));
     db_->Execute(QStringLiteral("INSERT INTO QDVTBG22_EMPREGADO_CNSGTRA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, "
                                 "NU_CATEGORIA, DT_ADMISSAO_VINCULO, CO_INSTITUICAO_CNSGTRA, NU_CONTRATO, "
-                                "DT_NU_CONTRATO) VALUES (1, %1, %2, 1, '2015-03-02', '001', 'CT-77', '2023-04-10')")
+                                "DT_NU_CONTRATO) VALUES (1, %1, %2, 1, '2015-03-02', '00001', 'CT-77', '2023-04-10')")
                      .arg(builders::kCnpj)
                      .arg(builders::kOtherPis));
     Open();
     Select(QStringLiteral("JOAO PEREIRA"));
+    auto* contracts = Child<QTableWidget>(Frame(), "grdContratos");
+    ASSERT_EQ(contracts->rowCount(), 1);
+    EXPECT_EQ(contracts->item(0, 0)->text(), QStringLiteral("00001 - Banco do Brasil S.A."));
+    EXPECT_EQ(contracts->item(0, 2)->text(), QStringLiteral("10/04/2023"));
+    EXPECT_TRUE(Child<QCheckBox>(Frame(), "chkConsignado")->isChecked());
     Run("actAlterar");
     Type(Frame(), "edtHorasSemanais", QStringLiteral("40"));
     Child<QPushButton>(Frame(), "btnSalvar")->click();
     ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400147"), QStringLiteral("400001")}));
     EXPECT_EQ(One(QStringLiteral("SELECT CO_INSTITUICAO_CNSGTRA || '|' || NU_CONTRATO || '|' || DT_NU_CONTRATO FROM "
                                  "QDVTBG22_EMPREGADO_CNSGTRA")),
-              QStringLiteral("001|CT-77|2023-04-10"));
+              QStringLiteral("00001|CT-77|2023-04-10"));
     EXPECT_EQ(One(QStringLiteral("SELECT IC_CONSIGNADO FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("S"));
+}
+
+// A worker whose employer deducts a payroll loan and whose vacancy is to be
+// filled again: two contracts and the replacement details typed on the third
+// page, saved, and shown again as typed.
+TEST_F(WorkerFrame, LoansAndAVacancyReplacementAreTypedSavedAndShownAgain)
+{
+    Open();
+    Select(QStringLiteral("EMPRESA TESTE"));
+    Run("actNovoTrabalhador");
+    TfrmFuncionarios* f = Frame();
+    FillNewWorker(f);
+    Page(f, 2);
+    EXPECT_FALSE(Child<QWidget>(f, "cmbInstituicao")->isEnabled());
+    Child<QCheckBox>(f, "chkConsignado")->click();
+    ASSERT_TRUE(Child<QWidget>(f, "cmbInstituicao")->isEnabled());
+    Choose(f, "cmbInstituicao", QStringLiteral("00001"));
+    Type(f, "edtNumeroContrato", QStringLiteral("ct-2023/001"));
+    Type(f, "edtDataContrato", QStringLiteral("10042023"));
+    Child<QPushButton>(f, "btnIncluirContrato")->click();
+    // The second contract is left in the entry row: saving takes it along.
+    Choose(f, "cmbInstituicao", QStringLiteral("00003"));
+    Type(f, "edtNumeroContrato", QStringLiteral("88776655"));
+    Type(f, "edtDataContrato", QStringLiteral("01022024"));
+    Child<QCheckBox>(f, "chkReposicao")->click();
+    Choose(f, "cmbVagaPNE", QStringLiteral("N"));
+    Choose(f, "cmbAppMolvi", QStringLiteral("S"));
+    Choose(f, "cmbCBOReposicao", QStringLiteral("411005"));
+    Type(f, "edtDDDContato", QStringLiteral("61"));
+    Type(f, "edtTelefoneContato", QStringLiteral("33224455"));
+    Type(f, "edtEmailContato", QStringLiteral("rh@empresa.com.br"));
+    window_->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/frame-worker-loans.png"));
+
+    Child<QPushButton>(f, "btnSalvar")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400146"), QStringLiteral("400078")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT IC_CONSIGNADO || '|' || IC_REPOSICAO_VAGAS FROM "
+                                 "QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_PIS = 17000000005")),
+              QStringLiteral("S|N"));
+    EXPECT_EQ(One(QStringLiteral("SELECT LIST(CO_INSTITUICAO_CNSGTRA || '/' || NU_CONTRATO || '/' || DT_NU_CONTRATO, "
+                                 "' ') FROM (SELECT * FROM QDVTBG22_EMPREGADO_CNSGTRA WHERE NU_PIS = 17000000005 "
+                                 "ORDER BY CO_INSTITUICAO_CNSGTRA)")),
+              QStringLiteral("00001/CT-2023/001/2023-04-10 00003/88776655/2024-02-01"));
+    EXPECT_EQ(One(QStringLiteral("SELECT NU_REPOSICAO_VAGA || '|' || IC_VAGA_PNE || '|' || IC_APP_EN_MOLVI || '|' || "
+                                 "CO_CBO_REPOSICAO || '|' || NU_DDD_TEL_RCTDOR || '|' || NU_TEL_RCTDOR || '|' || "
+                                 "END_EMAIL FROM QDVTBG30_REPOSICAO_VAGA WHERE NU_PIS = 17000000005")),
+              QStringLiteral("1|N|S|411005|61|33224455|rh@empresa.com.br"));
+
+    Select(QStringLiteral("EMPRESA TESTE"));
+    Select(QStringLiteral("MARIA DA SILVA"));
+    auto* contracts = Child<QTableWidget>(f, "grdContratos");
+    ASSERT_EQ(contracts->rowCount(), 2);
+    EXPECT_EQ(contracts->item(1, 0)->text(), QStringLiteral("00003 - Banco da Amazônia S.A."));
+    EXPECT_EQ(contracts->item(1, 1)->text(), QStringLiteral("88776655"));
+    EXPECT_EQ(contracts->item(1, 2)->text(), QStringLiteral("01/02/2024"));
+    EXPECT_TRUE(Child<QCheckBox>(f, "chkReposicao")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(f, "cmbCBOReposicao")->currentText(), QStringLiteral("411005"));
+    EXPECT_EQ(Child<QLineEdit>(f, "edtEmailContato")->text(), QStringLiteral("rh@empresa.com.br"));
+    Page(f, 2);
+    window_->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/frame-worker-loans-shown.png"));
+
+    // Both unticked, the contracts and the replacement leave the register.
+    Run("actAlterar");
+    Child<QCheckBox>(f, "chkConsignado")->click();
+    Child<QCheckBox>(f, "chkReposicao")->click();
+    ui_.Reset();
+    Child<QPushButton>(f, "btnSalvar")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400147"), QStringLiteral("400001")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT IC_CONSIGNADO FROM QDVTBG04_VINCULO_EMPREGATICIO WHERE NU_PIS = "
+                                 "17000000005")),
+              QStringLiteral("N"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG22_EMPREGADO_CNSGTRA")), QStringLiteral("0"));
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG30_REPOSICAO_VAGA")), QStringLiteral("0"));
+}
+
+TEST_F(WorkerFrame, EachRefusedLoanOrReplacementShowsItsCodeOnItsField)
+{
+    Open();
+    struct Case {
+        const char* code;
+        const char* field;
+        std::function<void(QWidget*)> breakIt;
+    };
+    auto loan = [](const QString& institution, const QString& number, const QString& date) {
+        return [=](QWidget* f) {
+            Child<QCheckBox>(f, "chkConsignado")->click();
+            Choose(f, "cmbInstituicao", institution);
+            Type(f, "edtNumeroContrato", number);
+            Type(f, "edtDataContrato", date);
+        };
+    };
+    auto replacement = [](const QString& pne, const QString& app, const QString& cbo, const QString& ddd,
+                          const QString& phone, const QString& email) {
+        return [=](QWidget* f) {
+            Child<QCheckBox>(f, "chkReposicao")->click();
+            Choose(f, "cmbVagaPNE", pne);
+            Choose(f, "cmbAppMolvi", app);
+            Choose(f, "cmbCBOReposicao", cbo);
+            Type(f, "edtDDDContato", ddd);
+            Type(f, "edtTelefoneContato", phone);
+            Type(f, "edtEmailContato", email);
+        };
+    };
+    const QString ok = QStringLiteral("00001");
+    const Case cases[] = {
+        {"400514", "cmbInstituicao", loan(QString(), QString(), QString())},
+        {"400514", "cmbInstituicao", loan(QString(), QStringLiteral("123"), QStringLiteral("10042023"))},
+        {"400494", "edtNumeroContrato", loan(ok, QString(), QStringLiteral("10042023"))},
+        {"400521", "edtNumeroContrato", loan(ok, QStringLiteral("0000000"), QStringLiteral("10042023"))},
+        {"400516", "edtDataContrato", loan(ok, QStringLiteral("123"), QString())},
+        {"400516", "edtDataContrato", loan(ok, QStringLiteral("123"), QStringLiteral("3102"))},
+        {"400496", "cmbVagaPNE",
+         replacement(QString(), QStringLiteral("S"), QStringLiteral("411005"), QStringLiteral("61"),
+                     QStringLiteral("33224455"), QStringLiteral("a@b.com"))},
+        {"400497", "cmbAppMolvi",
+         replacement(QStringLiteral("N"), QString(), QStringLiteral("411005"), QStringLiteral("61"),
+                     QStringLiteral("33224455"), QStringLiteral("a@b.com"))},
+        {"400493", "cmbCBOReposicao",
+         replacement(QStringLiteral("N"), QStringLiteral("S"), QString(), QStringLiteral("61"),
+                     QStringLiteral("33224455"), QStringLiteral("a@b.com"))},
+        {"400500", "edtDDDContato",
+         replacement(QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("411005"), QStringLiteral("6"),
+                     QStringLiteral("33224455"), QStringLiteral("a@b.com"))},
+        {"400501", "edtTelefoneContato",
+         replacement(QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("411005"), QStringLiteral("61"),
+                     QStringLiteral("3322445"), QStringLiteral("a@b.com"))},
+        {"400498", "edtEmailContato",
+         replacement(QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("411005"), QStringLiteral("61"),
+                     QStringLiteral("33224455"), QString())},
+        {"400065", "edtEmailContato",
+         replacement(QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("411005"), QStringLiteral("61"),
+                     QStringLiteral("33224455"), QStringLiteral("rh@@empresa.com"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.field + " #" + std::to_string(&c - cases));
+        Select(QStringLiteral("EMPRESA TESTE"));
+        Run("actNovoTrabalhador");
+        TfrmFuncionarios* f = Frame();
+        ASSERT_EQ(FrameMode(), frame_mode::kNew);
+        FillNewWorker(f);
+        Page(f, 2);
+        c.breakIt(f);
+        Page(f, 0);
+        ui_.Reset();
+        Child<QPushButton>(f, "btnSalvar")->click();
+        ASSERT_EQ(Codes().value(0), QString::fromLatin1(c.code));
+        EXPECT_EQ(Focused(), QString::fromLatin1(c.field));
+        EXPECT_EQ(Child<QTabWidget>(f, "pgcTrabalhador")->currentIndex(), 2);
+        EXPECT_EQ(FrameMode(), frame_mode::kNew);
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG04_VINCULO_EMPREGATICIO")), QStringLiteral("0"));
+        Child<QPushButton>(f, "btnCancelar")->click();
+    }
+}
+
+TEST_F(WorkerFrame, WithoutConsigneeInstitutionsNoLoanCanBeTicked)
+{
+    db_->Execute(QStringLiteral("DELETE FROM QDVTBT24_INSTITUICAO_CNSGTRA"));
+    Open();
+    Select(QStringLiteral("EMPRESA TESTE"));
+    Run("actNovoTrabalhador");
+    TfrmFuncionarios* f = Frame();
+    Page(f, 2);
+    Child<QCheckBox>(f, "chkConsignado")->click();
+    ASSERT_EQ(ui_.Messages().size(), 1);
+    EXPECT_TRUE(ui_.Messages().at(0).text.startsWith(QStringLiteral("Lista de instituições consignatárias vazia")))
+        << ui_.Messages().at(0).text.toStdString();
+    EXPECT_EQ(ui_.Messages().at(0).kind, DialogKind::Error);
+    EXPECT_FALSE(Child<QCheckBox>(f, "chkConsignado")->isChecked());
+    EXPECT_FALSE(Child<QWidget>(f, "cmbInstituicao")->isEnabled());
+    // Dates are typed as ever.
+    ui_.Reset();
+    Type(f, "edtDataNascimento", QStringLiteral("10051980"));
+    EXPECT_TRUE(ui_.Messages().isEmpty());
+}
+
+TEST_F(WorkerFrame, TheBalanceOccurrencesOfTheBondArePrintedWhileItIsChanged)
+{
+    StoredBond(0);
+    Open();
+    Select(QStringLiteral("JOAO PEREIRA"));
+    TfrmFuncionarios* f = Frame();
+    std::vector<qint64> asked;
+    bool has = false;
+    f->SetOccurrenceReport([&](const TRecArvore& entry) {
+        asked.push_back(entry.pis);
+        return has;
+    });
+    EXPECT_FALSE(f->OcorrenciaSaldoButton()->isEnabled());
+    Run("actAlterar");
+    ASSERT_TRUE(f->OcorrenciaSaldoButton()->isEnabled());
+    f->OcorrenciaSaldoButton()->click();
+    EXPECT_EQ(asked, std::vector<qint64>{builders::kOtherPis});
+    EXPECT_EQ(Codes(), QStringList{QStringLiteral("400419")});
+    ui_.Reset();
+    has = true;
+    f->OcorrenciaSaldoButton()->click();
+    EXPECT_TRUE(ui_.Messages().isEmpty());
+    Child<QPushButton>(f, "btnCancelar")->click();
+    EXPECT_FALSE(f->OcorrenciaSaldoButton()->isEnabled());
 }
 
 TEST_F(WorkerFrame, AClosedBondIsShownButCannotBeChangedOrDeleted)
