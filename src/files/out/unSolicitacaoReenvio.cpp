@@ -90,6 +90,17 @@ bool OnlyDigitsAndSeparators(const QString& text)
     return true;
 }
 
+// The inscription as a masked field shows it: digits and the mask's
+// literals, blanks where nothing was typed.
+bool OnlyDigitsAndMaskLiterals(const QString& text)
+{
+    for (const QChar c : text)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char(' ') && c != QLatin1Char('.') &&
+            c != QLatin1Char('/') && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const TLayout& HeaderLayout()
@@ -142,9 +153,10 @@ TRecusa CheckGuide(const TGuiaReenvio& guide, const std::vector<TGuiaReenvio>& l
         return {kNoInscription, TCampo::Inscricao};
     // A half-typed inscription would be read with leading zeros as another
     // employer's, which its check digits might even accept.
-    if (guide.inscriptionType == 1 && (digits.size() != kCnpjDigits || !ValidCnpj(ToInt64(digits))))
+    const bool shaped = OnlyDigitsAndMaskLiterals(guide.inscription);
+    if (guide.inscriptionType == 1 && (!shaped || digits.size() != kCnpjDigits || !ValidCnpj(ToInt64(digits))))
         return {kBadCnpj, TCampo::Inscricao};
-    if (guide.inscriptionType == 2 && (digits.size() != kCeiDigits || !ValidCei(ToInt64(digits))))
+    if (guide.inscriptionType == 2 && (!shaped || digits.size() != kCeiDigits || !ValidCei(ToInt64(digits))))
         return {kBadCei, TCampo::Inscricao};
     if (guide.paymentDate.IsNull() || DateValidity(guide.paymentDate) != 0)
         return {kBadPaymentDate, TCampo::DataPagamento};

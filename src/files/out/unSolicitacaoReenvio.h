@@ -61,10 +61,9 @@ QString TypedLineOfParts(const QStringList& parts);
 // first that fails gives its message:
 //  "0239" no inscription type, "0240" no inscription, "0021"/"0018" a CNPJ or
 //  CEI that fails its check digits (or has more or fewer digits than its
-//  type), "0063" no payment date or one that is not usable (not a date,
-//  before 1900), "0241" an incomplete typed line, "0242" a typed line that
-//  fails its check digits (or holds something other than digits and
-//  separators), "0471" a typed line already listed (by its digits).
+//  type, or characters other than digits and the mask's literals), "0063" no payment date or one that is not usable
+//  (not a date, before 1900), "0241" an incomplete typed line, "0242" a typed line that fails its check digits (or
+//  holds something other than digits and separators), "0471" a typed line already listed (by its digits).
 TRecusa CheckGuide(const TGuiaReenvio& guide, const std::vector<TGuiaReenvio>& listed);
 
 // The header's first 54 characters (what the file identifier sums), or an

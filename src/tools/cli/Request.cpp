@@ -10,7 +10,9 @@ const char* const kRequestUsage = "uso: zolt-cli [--home PASTA] request SUBCOMAN
                                   "\n"
                                   "Subcomandos:\n"
                                   "  balances --output PASTA [--employer TIPO:INSCRICAO]\n"
-                                  "      solicitação de saldo rescisório dos vínculos do cadastro, no seu envelope\n";
+                                  "      solicitação de saldo rescisório dos vínculos do cadastro, no seu envelope\n"
+                                  "  resend --output PASTA --guide TIPO:INSCRICAO:DD/MM/AAAA:LINHA_DIGITAVEL...\n"
+                                  "      solicitação de reenvio de guias processadas na MOLVI, no seu envelope\n";
 
 } // namespace
 
