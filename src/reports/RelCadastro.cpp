@@ -139,11 +139,11 @@ std::optional<TReportModel> TRelEmpresas::Build()
     // Shares sized for the longest texts the payroll file carries: a street
     // of 50 characters, district, city and contact of 20, an e-mail of 60.
     model.columns = {
-        {QStringLiteral("ENDEREÇO"), 3.7, TCellAlign::Left},   {QStringLiteral("BAIRRO"), 1.5, TCellAlign::Left},
-        {QStringLiteral("CIDADE"), 1.5, TCellAlign::Left},     {QStringLiteral("UF"), 0.3, TCellAlign::Center},
-        {QStringLiteral("CEP"), 0.85, TCellAlign::Center},     {QStringLiteral("TELEFONE"), 1.15, TCellAlign::Left},
-        {QStringLiteral("CNAE"), 0.65, TCellAlign::Center},    {QStringLiteral("FPAS"), 0.45, TCellAlign::Center},
-        {QStringLiteral("SIMPLES"), 0.65, TCellAlign::Center}, {QStringLiteral("CONTATO"), 1.45, TCellAlign::Left},
+        {QStringLiteral("ENDEREÇO"), 3.65, TCellAlign::Left},  {QStringLiteral("BAIRRO"), 1.45, TCellAlign::Left},
+        {QStringLiteral("CIDADE"), 1.45, TCellAlign::Left},    {QStringLiteral("UF"), 0.3, TCellAlign::Center},
+        {QStringLiteral("CEP"), 0.95, TCellAlign::Center},     {QStringLiteral("TELEFONE"), 1.3, TCellAlign::Left},
+        {QStringLiteral("CNAE"), 0.65, TCellAlign::Center},    {QStringLiteral("FPAS"), 0.5, TCellAlign::Center},
+        {QStringLiteral("SIMPLES"), 0.75, TCellAlign::Center}, {QStringLiteral("CONTATO"), 1.35, TCellAlign::Left},
         {QStringLiteral("E-MAIL"), 3.6, TCellAlign::Left}};
     try {
         const TDataSetPtr rows = global::Db().Select(
@@ -235,7 +235,7 @@ std::optional<TReportModel> TRelTrabalhadores::Build(const TSelection& selection
     using namespace register_texts;
     TReportModel model =
         NewModel(TReportFrame::Landscape, QStringLiteral("RELAÇÃO DOS TRABALHADORES CONSTANTES NA BASE"));
-    model.columns = {{QStringLiteral("PIS/PASEP"), 1.2, TCellAlign::Left},
+    model.columns = {{QStringLiteral("PIS/PASEP"), 1.35, TCellAlign::Left},
                      // A name of 70 characters, the longest the register takes.
                      {QStringLiteral("NOME TRABALHADOR"), 4.5, TCellAlign::Left},
                      {QStringLiteral("CART  TRAB"), 1.25, TCellAlign::Left},
@@ -319,10 +319,10 @@ std::optional<TReportModel> TRelAlteracaoCadastral::Build()
     TReportModel model =
         NewModel(TReportFrame::Landscape, QStringLiteral("RELATÓRIO DE ALTERAÇÕES CADASTRAIS DO TRABALHADOR"));
     // The register's names take up to 70 characters, the bank's up to 40.
-    model.columns = {{QStringLiteral("PIS/PASEP"), 1.05, TCellAlign::Left},
+    model.columns = {{QStringLiteral("PIS/PASEP"), 1.3, TCellAlign::Left},
                      {QStringLiteral("EMPREGADO"), 4.2, TCellAlign::Left},
-                     {QStringLiteral("CÓDIGO DO EMPREGADO NA MOLVI"), 1.9, TCellAlign::Center},
-                     {QStringLiteral("CONTEÚDO ALTERADO"), 2.8, TCellAlign::Left},
+                     {QStringLiteral("CÓDIGO DO EMPREGADO NA MOLVI"), 2.1, TCellAlign::Center},
+                     {QStringLiteral("CONTEÚDO ALTERADO"), 2.6, TCellAlign::Left},
                      {QStringLiteral("NOVO CONTEÚDO DO CAMPO"), 4.2, TCellAlign::Left}};
     try {
         // The change keeps the name the bank reported; the new content is the
