@@ -42,20 +42,6 @@ const TRecArvore* TreeEntry(const TBondKey& key)
     return nullptr;
 }
 
-int StateIcon(int state)
-{
-    switch (state) {
-    case 1:
-        return tree_icon::kWorkerParticipating;
-    case 2:
-        return tree_icon::kWorkerClosed;
-    case 3:
-        return tree_icon::kWorkerProcessed;
-    default:
-        return tree_icon::kWorkerIdle;
-    }
-}
-
 } // namespace
 
 TfrmConfAtualSaldoRescisorio::TfrmConfAtualSaldoRescisorio(QWidget* parent) : QDialog(parent)
@@ -140,7 +126,7 @@ bool TfrmConfAtualSaldoRescisorio::Fill(const std::vector<TContaSaldoPendente>& 
         for (const TContaSaldoPendente& p : pending_)
             if (!entry && SameBond(p.key, k))
                 state = p.movementState;
-        auto* icon = new QTableWidgetItem(TreeIcon(StateIcon(state)), QString());
+        auto* icon = new QTableWidgetItem(TreeIcon(TArvore::WorkerIcon(state)), QString());
         grid_->setItem(row, kState, icon);
         const QString digits = PadLeftZeros(QString::number(k.employerInscription), k.employerType == 1 ? 14 : 12);
         grid_->setItem(row, kInscription, new QTableWidgetItem(k.employerType == 1 ? FormatCnpj(digits) : digits));

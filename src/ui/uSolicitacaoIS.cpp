@@ -5,10 +5,13 @@
 #include "register/unEmpresa.h"
 #include "shell/Conversions.h"
 #include "shell/Messages.h"
+#include "register/RegisterTree.h"
+#include "ui/ZoltIcons.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -117,7 +120,10 @@ TfrmSolicitacaoIS::TfrmSolicitacaoIS(QWidget* parent) : QDialog(parent)
         c.width = width;
         return c;
     };
-    const QList<GridColumn> workerColumns{sized(QStringLiteral("PIS/PASEP"), 110), sized(QStringLiteral("Nome"), 170),
+    // The first column is the bond's movement state, drawn as its tree icon.
+    GridColumn state = sized(QString(), 26, GridColumn::Kind::Integer);
+    state.icon = [](const QString& text) { return TreeIcon(TArvore::WorkerIcon(text.toInt())); };
+    const QList<GridColumn> workerColumns{state, sized(QStringLiteral("PIS/PASEP"), 110), sized(QStringLiteral("Nome"), 150),
                                           sized(QStringLiteral("Admissão"), 80, GridColumn::Kind::Date),
                                           sized(QStringLiteral("Categoria"), 65)};
     availableWorkers_ = grid(workers, "grdTrabalhadoresDisponiveis", workerColumns);
@@ -298,12 +304,22 @@ void TfrmSolicitacaoIS::ShowWorkers()
     if (current_ < 0 || current_ >= static_cast<int>(selected_.size()))
         return;
     const Employer& e = selected_[static_cast<size_t>(current_)];
-    auto row = [](const TRegRegistro& r) {
+    // The movement states of the employer's bonds, as the tree holds them.
+    QHash<QString, int> states;
+    for (const TRecArvore& entry : Arvore().Entries())
+        if (entry.kind == QLatin1String("F") && entry.inscriptionType == e.type && entry.inscription == e.inscription)
+            states.insert(QString::number(entry.pis) + QLatin1Char('|') + QString::number(entry.category) +
+                              QLatin1Char('|') + entry.admission.Format(QStringLiteral("ddMMyyyy")),
+                          entry.state);
+    auto row = [&states](const TRegRegistro& r) {
         const QString admission =
             r.admission.size() == 8
                 ? r.admission.left(2) + QLatin1Char('/') + r.admission.mid(2, 2) + QLatin1Char('/') + r.admission.mid(4)
                 : r.admission;
-        return QStringList{FormatPis(PadLeftZeros(r.pis, 11)), r.workerName, admission, r.category};
+        const int state = states.value(QString::number(r.pis.toLongLong()) + QLatin1Char('|') +
+                                       QString::number(r.category.toInt()) + QLatin1Char('|') + r.admission);
+        return QStringList{QString::number(state), FormatPis(PadLeftZeros(r.pis, 11)), r.workerName, admission,
+                           r.category};
     };
     for (const TRegRegistro& r : e.available)
         availableWorkers_->AppendRow(row(r));

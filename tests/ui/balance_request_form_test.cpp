@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QIcon>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -128,8 +129,13 @@ TEST_F(BalanceRequestForm, AnEmployerWhoseWorkersWereNeverOpenedIsRequestedWithA
 
 TEST_F(BalanceRequestForm, AnEmployerLeftWithoutWorkersStopsTheRequest)
 {
+    // One bond takes part in the movement: its row shows the tree's icon.
+    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1 WHERE NU_PIS = %1")
+                     .arg(builders::kOtherPis));
     Open();
     int selectedWorkers = -1;
+    QStringList states;
+    bool drawn = true;
     RunForm([&](TfrmSolicitacaoIS* form) {
         Child<QPushButton>(form, "btnSelecionaTodasEmpresas")->click();
         auto* tabs = Child<QTabWidget>(form, "pgcSolicitacao");
@@ -142,13 +148,23 @@ TEST_F(BalanceRequestForm, AnEmployerLeftWithoutWorkersStopsTheRequest)
         chosen->SetCurrentRow(chosen->RowAt(1));
         tabs->setCurrentIndex(1);
         EXPECT_EQ(tabs->currentIndex(), 1);
-        selectedWorkers = Child<DataGrid>(form, "grdTrabalhadoresSelecionados")->RowCount();
+        auto* workers = Child<DataGrid>(form, "grdTrabalhadoresSelecionados");
+        selectedWorkers = workers->RowCount();
+        for (int row = 0; row < workers->RowCount(); ++row) {
+            states << workers->Model().Text(row, 0);
+            const QModelIndex cell = workers->Model().index(row, 0);
+            drawn = drawn && workers->Model().data(cell, Qt::DisplayRole).isNull() &&
+                    !workers->Model().data(cell, Qt::DecorationRole).value<QIcon>().isNull();
+        }
         form->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/form-balance-request-workers.png"));
         Child<QPushButton>(form, "btnDesfazTodosTrabalhadores")->click();
         Child<QPushButton>(form, "btnSolicitar")->click();
         EXPECT_TRUE(form->isVisible());
     });
     EXPECT_EQ(selectedWorkers, 2);
+    states.sort();
+    EXPECT_EQ(states, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_TRUE(drawn);
     EXPECT_EQ(Codes(), (QStringList{QStringLiteral("SS0403"), QStringLiteral("SS0228")}));
     EXPECT_TRUE(ui_.SaveDialogs().isEmpty());
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM QDVTBG13_ARQUIVO")), QStringLiteral("0"));

@@ -135,9 +135,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size() || index.column() >= columns_.size())
         return {};
+    const GridColumn& column = columns_[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return rows_[index.row()][index.column()];
+        return column.icon ? QVariant() : QVariant(rows_[index.row()][index.column()]);
+    case Qt::DecorationRole:
+        return column.icon ? QVariant(column.icon(rows_[index.row()][index.column()])) : QVariant();
     case kSortRole:
         return SortValue(index.row(), index.column());
     case Qt::TextAlignmentRole: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QIcon>
 #include <QStringList>
 #include <functional>
 
@@ -27,6 +28,9 @@ struct GridColumn {
     // The text shown for a result-set value, when the kind's own is not the
     // one wanted (an inscription as a CNPJ, a PIS with its dots).
     std::function<QString(const TField&)> format;
+    // A column drawn as an icon: the cell's text (a state, a code) names the
+    // icon and orders the rows, and is not shown.
+    std::function<QIcon(const QString&)> icon = nullptr;
 };
 
 // Rows of texts as the grid shows them. Each text also gives the value it
