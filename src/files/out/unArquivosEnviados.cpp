@@ -179,7 +179,7 @@ bool TArquivosEnviados::ReportRows(const TSelecaoArquivos& selection, std::vecto
             list << QString::number(inscription);
         where << QStringLiteral("EMP.NU_INSCRICAO_ENVIO IN (") + list.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    QStringList order{QStringLiteral("ARQ.DT_ENVIO_PROTOCOLO"), QStringLiteral("ARQ.CO_PROTOCOLO"),
+    QStringList order{QStringLiteral("ARQ.DT_ENVIO_PROTOCOLO NULLS LAST"), QStringLiteral("ARQ.CO_PROTOCOLO"),
                       QStringLiteral("ARQ.DT_GERACAO_ARQUIVO"), QStringLiteral("ARQ.NU_IDENTIFICADOR_ARQUIVO")};
     const QString employers =
         OrderItems(selection.employerOrder,

@@ -87,9 +87,9 @@ public:
     // The bonds the file carried keep their movement state.
     bool Delete(const QString& fileIdentifier);
 
-    // The rows of a sent-file report, files ordered by sending date,
-    // protocol and generation, then the employers and workers in the orders
-    // given (inscription and PIS when none is).
+    // The rows of a sent-file report, files ordered by sending date (the
+    // files not sent yet last), protocol and generation, then the employers
+    // and workers in the orders given (inscription and PIS when none is).
     bool ReportRows(const TSelecaoArquivos& selection, std::vector<TLinhaArquivoEnviado>& rows);
 
     // The kinds the sent-files window lists.
