@@ -238,14 +238,14 @@ std::optional<TReportModel> TRelTrabalhadores::Build(const TSelection& selection
     model.columns = {{QStringLiteral("PIS/PASEP"), 1.35, TCellAlign::Left},
                      // A name of 70 characters, the longest the register takes.
                      {QStringLiteral("NOME TRABALHADOR"), 4.5, TCellAlign::Left},
-                     {QStringLiteral("CART  TRAB"), 1.25, TCellAlign::Left},
-                     {QStringLiteral("ADMISSÃO"), 0.95, TCellAlign::Center},
+                     {QStringLiteral("CART  TRAB"), 1.4, TCellAlign::Left},
+                     {QStringLiteral("ADMISSÃO"), 1.05, TCellAlign::Center},
                      {QStringLiteral("CATEGORIA"), 0.9, TCellAlign::Center},
-                     {QStringLiteral("DATA OPÇÃO"), 0.95, TCellAlign::Center},
-                     {QStringLiteral("DATA NASC"), 0.95, TCellAlign::Center},
+                     {QStringLiteral("DATA OPÇÃO"), 1.05, TCellAlign::Center},
+                     {QStringLiteral("DATA NASC"), 1.05, TCellAlign::Center},
                      {QStringLiteral("MOVIMENTAÇÃO"), 1.35, TCellAlign::Left},
-                     {QStringLiteral("TOMADOR"), 1.5, TCellAlign::Left},
-                     {QStringLiteral("AVISO PRÉVIO"), 1.7, TCellAlign::Left}};
+                     {QStringLiteral("TOMADOR"), 1.6, TCellAlign::Left},
+                     {QStringLiteral("AVISO PRÉVIO"), 1.6, TCellAlign::Left}};
 
     // The employers' order first, then the user's columns; the name, PIS,
     // admission and category after them keep every run in the same order.
