@@ -259,6 +259,27 @@ TEST_F(RegisterReports, ChangesShowTheBanksNameAndTheCurrentName)
                                          QStringLiteral("MARIA DA SILVA COSTA")}}));
 }
 
+TEST_F(RegisterReports, AnUnreadableTableIsADatabaseErrorNotAnEmptyList)
+{
+    Store(*db_);
+    db_->Execute(QStringLiteral("DROP TABLE QDVTBG05_ALTERACAO_CADASTRAL"));
+    TRelAlteracaoCadastral changes;
+    EXPECT_FALSE(changes.Build().has_value());
+    EXPECT_EQ(changes.MessageCode(), QStringLiteral("0144"));
+    // The other lists do not read it.
+    TRelEmpresas employers;
+    EXPECT_TRUE(employers.Build().has_value());
+    EXPECT_EQ(employers.MessageCode(), QString());
+
+    db_->Execute(QStringLiteral("DROP TABLE QDVTBG04_VINCULO_EMPREGATICIO"));
+    TRelTrabalhadores workers;
+    EXPECT_FALSE(workers.Build({}).has_value());
+    EXPECT_EQ(workers.MessageCode(), QStringLiteral("0144"));
+    QString code;
+    EXPECT_TRUE(EmployersWithWorkers(code).empty());
+    EXPECT_EQ(code, QStringLiteral("0144"));
+}
+
 struct TextCase {
     const char* name;
     QString (*format)();
