@@ -25,16 +25,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -469,7 +469,7 @@ void TfrmFuncionarios::BuildThirdPage(QWidget* page)
     loans_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     loans_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     loans_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    loans_->setMinimumHeight(110);
+    loans_->setMinimumHeight(80);
     loansLayout->addWidget(loanFlag_, 0, 0, 1, 4);
     loansLayout->addWidget(Label(loans, QStringLiteral("Instit&uição:"), loanInstitution_), 1, 0);
     loansLayout->addWidget(loanInstitution_, 1, 1, 1, 3);
@@ -489,8 +489,7 @@ void TfrmFuncionarios::BuildThirdPage(QWidget* page)
     auto* replacement = new QGroupBox(QStringLiteral(" Reposição de Vaga "), page);
     replacement->setObjectName(QStringLiteral("grpReposicao"));
     auto* replacementLayout = new QGridLayout(replacement);
-    replacement_ = new QCheckBox(QStringLiteral("A vaga deste trabalhador será &reposta"),
-                                 replacement);
+    replacement_ = new QCheckBox(QStringLiteral("A vaga deste trabalhador será &reposta"), replacement);
     replacement_->setObjectName(QStringLiteral("chkReposicao"));
     vacancyPne_ = CodeList(replacement, "cmbVagaPNE");
     appOffered_ = CodeList(replacement, "cmbAppMolvi");
@@ -1032,10 +1031,11 @@ void TfrmFuncionarios::BalanceWindow()
     TfrmSaldoRecisorio window(accounts, this);
     if (!window.Load())
         return;
+    // Closed without a choice, the window leaves the amount as it was.
+    const double before = bankBalance_->Value();
     bankBalance_->SetValue(window.MatchedSum());
     window.exec();
-    if (window.Amount() != 0)
-        bankBalance_->SetValue(window.Amount());
+    bankBalance_->SetValue(window.Amount() != 0 ? window.Amount() : before);
 }
 
 void TfrmFuncionarios::PisLookup()
@@ -1131,8 +1131,7 @@ bool TfrmFuncionarios::ShowCode(const QString& code, QWidget* focus)
 
 bool TfrmFuncionarios::LoanEntryTyped() const
 {
-    return loanInstitution_->currentIndex() >= 0 || !loanNumber_->text().trimmed().isEmpty() ||
-           !loanDate_->IsEmpty();
+    return loanInstitution_->currentIndex() >= 0 || !loanNumber_->text().trimmed().isEmpty() || !loanDate_->IsEmpty();
 }
 
 bool TfrmFuncionarios::AddLoan()
@@ -1149,9 +1148,8 @@ bool TfrmFuncionarios::AddLoan()
         return ShowCode(entry.MessageCode(), loanDate_);
     const TLoanContract& loan = entry.loans.front();
     int row = 0;
-    while (row < loans_->rowCount() &&
-           !(loans_->item(row, 0)->data(Qt::UserRole).toString() == loan.institution &&
-             loans_->item(row, 1)->text() == loan.number))
+    while (row < loans_->rowCount() && !(loans_->item(row, 0)->data(Qt::UserRole).toString() == loan.institution &&
+                                         loans_->item(row, 1)->text() == loan.number))
         ++row;
     if (row == loans_->rowCount()) {
         loans_->insertRow(row);

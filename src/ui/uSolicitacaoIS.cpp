@@ -2,17 +2,17 @@
 
 #include "db/unTDBUtils.h"
 #include "files/out/unSolicitacaoSaldo.h"
+#include "register/RegisterTree.h"
 #include "register/unEmpresa.h"
 #include "shell/Conversions.h"
 #include "shell/Messages.h"
-#include "register/RegisterTree.h"
 #include "ui/ZoltIcons.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -123,9 +123,9 @@ TfrmSolicitacaoIS::TfrmSolicitacaoIS(QWidget* parent) : QDialog(parent)
     // The first column is the bond's movement state, drawn as its tree icon.
     GridColumn state = sized(QString(), 26, GridColumn::Kind::Integer);
     state.icon = [](const QString& text) { return TreeIcon(TArvore::WorkerIcon(text.toInt())); };
-    const QList<GridColumn> workerColumns{state, sized(QStringLiteral("PIS/PASEP"), 110), sized(QStringLiteral("Nome"), 150),
-                                          sized(QStringLiteral("Admissão"), 80, GridColumn::Kind::Date),
-                                          sized(QStringLiteral("Categoria"), 65)};
+    const QList<GridColumn> workerColumns{
+        state, sized(QStringLiteral("PIS/PASEP"), 110), sized(QStringLiteral("Nome"), 150),
+        sized(QStringLiteral("Admissão"), 80, GridColumn::Kind::Date), sized(QStringLiteral("Categoria"), 65)};
     availableWorkers_ = grid(workers, "grdTrabalhadoresDisponiveis", workerColumns);
     selectedWorkers_ = grid(workers, "grdTrabalhadoresSelecionados", workerColumns);
     std::vector<QPushButton*> workerButtons;

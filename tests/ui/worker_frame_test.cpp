@@ -16,24 +16,26 @@
 #include "ui/uFuncionarios.h"
 #include "ui/uPrincipal.h"
 #include "ui/widgets/CodeComboBox.h"
+#include "ui/widgets/DataGrid.h"
 #include "ui/widgets/DateField.h"
 #include "ui/widgets/MaskedField.h"
 #include "ui/widgets/NumberField.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QTableWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -580,6 +582,73 @@ TEST_F(WorkerFrame, TheBalanceOccurrencesOfTheBondArePrintedWhileItIsChanged)
     EXPECT_TRUE(ui_.Messages().isEmpty());
     Child<QPushButton>(f, "btnCancelar")->click();
     EXPECT_FALSE(f->OcorrenciaSaldoButton()->isEnabled());
+}
+
+// The bank's accounts of a bond: one matched (PIS situation 1) of 1000.00
+// and two of another PIS of the worker, 200.00 and 50.00. Highlighting the
+// 50.00 row adds it to the matched balance; a matched row cannot be chosen.
+TEST_F(WorkerFrame, TheBalanceWindowAddsTheHighlightedUnmatchedAccountsToTheMatchedBalance)
+{
+    StoredBond(0);
+    const QString columns = QStringLiteral("NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
+                                           "DT_ADMISSAO_VINCULO, NU_SITUACAO_PIS, VR_SALDO_RESCISORIO, "
+                                           "NU_EMPREGADO_MOLVI, NU_SITUACAO_CONTA_EMPREGADO");
+    for (const auto& [situation, balance, number] :
+         {std::tuple{1, "1000", 11}, std::tuple{2, "200", 12}, std::tuple{2, "50", 13}})
+        db_->Execute(QStringLiteral("INSERT INTO QDVTBG10_CONTA_EMPREGADO_KAVO (%1) VALUES (1, %2, %3, 1, "
+                                    "'2015-03-02', %4, %5, %6, 0)")
+                         .arg(columns)
+                         .arg(builders::kCnpj)
+                         .arg(builders::kOtherPis)
+                         .arg(situation)
+                         .arg(QString::fromLatin1(balance))
+                         .arg(number));
+    Open();
+    Select(QStringLiteral("JOAO PEREIRA"));
+    TfrmFuncionarios* f = Frame();
+    Run("actAlterar");
+    Page(f, 1);
+    ASSERT_TRUE(Child<QPushButton>(f, "btnSaldoMolvi")->isEnabled());
+
+    auto pick = [](int row) {
+        return [row](QWidget* dialog) {
+            auto* grid = dialog->findChild<DataGrid*>(QStringLiteral("grdContas"));
+            grid->clearSelection();
+            grid->SetCurrentRow(row);
+            dialog->findChild<QPushButton*>(QStringLiteral("btnSelecionar"))->click();
+            if (dialog->isVisible()) {
+                dialog->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/dialog-balance-accounts.png"));
+                dialog->findChild<QPushButton*>(QStringLiteral("btnFechar"))->click();
+            }
+        };
+    };
+    {
+        ui_test::ModalWatcher watcher(QStringLiteral("frmSaldoRecisorio"), pick(2));
+        Child<QPushButton>(f, "btnSaldoMolvi")->click();
+        ASSERT_EQ(watcher.Seen(), 1) << Codes().join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_DOUBLE_EQ(Child<NumberField>(f, "edtSaldoMolvi")->Value(), 1050.0);
+    EXPECT_TRUE(ui_.Messages().isEmpty());
+    {
+        // The matched row is refused and the window closed without a choice:
+        // the field keeps its amount.
+        ui_test::ModalWatcher watcher(QStringLiteral("frmSaldoRecisorio"), pick(0));
+        Child<QPushButton>(f, "btnSaldoMolvi")->click();
+        ASSERT_EQ(watcher.Seen(), 1);
+    }
+    EXPECT_EQ(Codes(), QStringList{QStringLiteral("400287")});
+    EXPECT_DOUBLE_EQ(Child<NumberField>(f, "edtSaldoMolvi")->Value(), 1050.0);
+
+    // 1050.00 is not the 1250.00 of every account: 0414 offers the window
+    // again; declined, the change is saved with the chosen amount.
+    ui_.Reset();
+    ui_.Answer(results::kNo);
+    ui_.Answer(results::kYes);
+    Child<QPushButton>(f, "btnSalvar")->click();
+    ASSERT_EQ(Codes(), (QStringList{QStringLiteral("400414"), QStringLiteral("400147"), QStringLiteral("400001")}));
+    EXPECT_EQ(One(QStringLiteral("SELECT IC_ORIGEM_SALDO_RESCISORIO || '|' || VR_SALDO_RESCISORIO FROM "
+                                 "QDVTBG06_INFORMACAO_RESCISAO")),
+              QStringLiteral("C|1050.00"));
 }
 
 TEST_F(WorkerFrame, AClosedBondIsShownButCannotBeChangedOrDeleted)
