@@ -6,18 +6,24 @@
 #include "register/unAlteracaoCadastral.h"
 #include "register/unEmpresa.h"
 #include "register/unTrabalhador.h"
+#include "reports/RelSaldo.h"
 #include "shell/Conversions.h"
 #include "shell/Messages.h"
 #include "shell/UserInteraction.h"
 #include "shell/unGlobal.h"
+#include "ui/uLocalizaPadrao.h"
+#include "ui/uRelatorios.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -75,6 +81,64 @@ const TRecArvore* BondEntry(const TBondKey& k)
     return nullptr;
 }
 
+void TellCode(const QString& code, DialogKind kind = DialogKind::Information)
+{
+    ShowMessageCode(QStringLiteral("SR") + code, kind);
+}
+
+struct EmployerChoice {
+    int type = 0;
+    qint64 inscription = 0;
+};
+
+// "Seleção de Conta Saldo": the employers holding accounts of one PIS, of
+// which the user picks one by a double-click or "&Selecionar".
+std::optional<EmployerChoice> PickEmployerOfPis(QWidget* parent, qint64 pis)
+{
+    std::vector<EmployerChoice> choices;
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("frmSelecaoContaSaldo"));
+    dialog.setWindowTitle(QStringLiteral("Seleção de Conta Saldo"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* grid = new DataGrid(&dialog);
+    grid->setObjectName(QStringLiteral("grdEmpresas"));
+    grid->SetColumns({Column(QStringLiteral("Inscrição"), 140), Column(QStringLiteral("Razão Social"), 320),
+                      Column(QStringLiteral("Saldo Empresa"), 130, GridColumn::Kind::Amount)});
+    TEmpresa list;
+    if (list.ListEmployersWithBalance(0, false, QString(), pis, 0)) {
+        TDataSet* rows = list.GetDataSet();
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            list.LoadFromRecord();
+            choices.push_back({list.inscriptionType, list.InscriptionNumber()});
+            grid->AppendRow({InscriptionText(list.inscriptionType, list.InscriptionNumber()), list.name.trimmed(),
+                             BalanceText(rows->FieldByName(QStringLiteral("SALDO_EMPRESA")).AsFloat())});
+        }
+    }
+    if (choices.empty())
+        return std::nullopt;
+    grid->SetCurrentRow(grid->RowAt(0));
+    layout->addWidget(grid, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    auto* select = new QPushButton(QStringLiteral("&Selecionar"), &dialog);
+    select->setObjectName(QStringLiteral("btnSelecionar"));
+    auto* close = new QPushButton(QStringLiteral("&Fechar"), &dialog);
+    close->setObjectName(QStringLiteral("btnFechar"));
+    buttons->addWidget(select);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    QObject::connect(select, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(grid, &DataGrid::RowActivated, &dialog, &QDialog::accept);
+    dialog.resize(640, 300);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const int row = grid->CurrentRow();
+    if (row < 0 || row >= static_cast<int>(choices.size()))
+        return std::nullopt;
+    return choices[static_cast<size_t>(row)];
+}
+
 } // namespace
 
 TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(QWidget* parent) : QDialog(parent)
@@ -124,10 +188,9 @@ TfrmConsultaSaldoCarregadoIS::TfrmConsultaSaldoCarregadoIS(QWidget* parent) : QD
     delete_ = button(QStringLiteral("Excl&uir"), "btnExcluir");
     locate_ = button(QStringLiteral("&Localizar"), "btnLocalizar");
     auto* close = button(QStringLiteral("&Fechar"), "btnFechar");
-    // The balance reports and the search are not plugged in here yet.
-    print_->setEnabled(false);
-    locate_->setEnabled(false);
     layout->addLayout(buttons);
+    connect(print_, &QPushButton::clicked, this, [this] { Imprimir(); });
+    connect(locate_, &QPushButton::clicked, this, [this] { Localizar(); });
     connect(delete_, &QPushButton::clicked, this, [this] { Excluir(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(employerGrid_, &DataGrid::RowActivated, this, [this] { tabs_->setCurrentIndex(1); });
@@ -322,4 +385,164 @@ bool TfrmConsultaSaldoCarregadoIS::DeleteAccount()
         Fill();
     }
     return true;
+}
+
+bool TfrmConsultaSaldoCarregadoIS::Imprimir()
+{
+    if (tabs_->currentIndex() == 0) {
+        const int row = EmployerRow();
+        if (row < 0)
+            return false;
+        const Employer& e = employers_[static_cast<size_t>(row)];
+        // The order the user gave the worker grid: PIS, name, admission or
+        // balance, either way; PIS for any other column.
+        const QHeaderView* header = workerGrid_->horizontalHeader();
+        TRelSaldoEmpresa::TOrder order = TRelSaldoEmpresa::TOrder::Pis;
+        bool descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+        switch (header->isSortIndicatorShown() ? header->sortIndicatorSection() : -1) {
+        case 0:
+            break;
+        case 1:
+            order = TRelSaldoEmpresa::TOrder::Name;
+            break;
+        case 2:
+            order = TRelSaldoEmpresa::TOrder::Admission;
+            break;
+        case 5:
+            order = TRelSaldoEmpresa::TOrder::Balance;
+            break;
+        default:
+            descending = false;
+            break;
+        }
+        TRelSaldoEmpresa report;
+        std::optional<TReportModel> model = report.Build({{e.type, e.inscription}}, order, descending);
+        if (!model) {
+            TellCode(report.MessageCode().isEmpty() ? QStringLiteral("0086") : report.MessageCode(),
+                     report.MessageCode().isEmpty() ? DialogKind::Information : DialogKind::Error);
+            return false;
+        }
+        ShowReportPreview(this, std::move(*model), windowTitle());
+        return true;
+    }
+    const int row = workerGrid_->CurrentRow();
+    if (row < 0 || row >= static_cast<int>(accounts_.size()))
+        return false;
+    const Account& a = accounts_[static_cast<size_t>(row)];
+    TRelSaldoTrabalhador report;
+    TRelSaldoTrabalhador::TSelection selection;
+    selection.bond = a.key;
+    selection.bankWorkerNumber = a.bankWorkerNumber;
+    std::optional<TReportModel> model = report.Build(selection);
+    if (!model) {
+        TellCode(report.MessageCode().isEmpty() ? QStringLiteral("0086") : report.MessageCode(),
+                 report.MessageCode().isEmpty() ? DialogKind::Information : DialogKind::Error);
+        return false;
+    }
+    ShowReportPreview(this, std::move(*model), windowTitle());
+    return true;
+}
+
+bool TfrmConsultaSaldoCarregadoIS::Localizar()
+{
+    return tabs_->currentIndex() == 0 ? LocateEmployer() : LocateWorker();
+}
+
+int TfrmConsultaSaldoCarregadoIS::EmployerIndex(int type, qint64 inscription) const
+{
+    for (size_t i = 0; i < employers_.size(); ++i)
+        if (employers_[i].type == type && employers_[i].inscription == inscription)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool TfrmConsultaSaldoCarregadoIS::ShowPisAt(int employerIndex, qint64 pis)
+{
+    if (employerIndex < 0)
+        return false;
+    employerGrid_->SetCurrentRow(employerIndex);
+    tabs_->setCurrentIndex(1);
+    if (!OpenWorkers())
+        return false;
+    for (size_t i = 0; i < accounts_.size(); ++i)
+        if (accounts_[i].key.pis == pis) {
+            workerGrid_->SetCurrentRow(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+bool TfrmConsultaSaldoCarregadoIS::LocateEmployer()
+{
+    const TRegLocalizar criterion = AskEmployerSearchRecord(this);
+    if (!criterion.found)
+        return false;
+    const QString value = criterion.value.trimmed();
+    if (criterion.kind == QLatin1String("F")) {
+        const qint64 pis = ToInt64(DigitsOnly(value));
+        TContaSaldoTrabalhador accounts;
+        if (pis <= 0 || !accounts.LoadPisAccounts(pis)) {
+            TellCode(accounts.MessageCode().isEmpty() ? QStringLiteral("0092") : accounts.MessageCode(),
+                     accounts.MessageCode().isEmpty() ? DialogKind::Information : DialogKind::Error);
+            return false;
+        }
+        // The employers of the PIS's accounts: one is shown at once, among
+        // several the user picks one.
+        std::vector<std::pair<int, qint64>> at;
+        TDataSet* rows = accounts.GetDataSet();
+        for (rows->First(); !rows->Eof(); rows->Next()) {
+            accounts.LoadFromRecord();
+            const std::pair<int, qint64> e{accounts.key.employerType, accounts.key.employerInscription};
+            if (std::find(at.begin(), at.end(), e) == at.end())
+                at.push_back(e);
+        }
+        if (at.size() > 1) {
+            const std::optional<EmployerChoice> chosen = PickEmployerOfPis(this, pis);
+            if (!chosen)
+                return false;
+            at = {{chosen->type, chosen->inscription}};
+        }
+        if (ShowPisAt(EmployerIndex(at.front().first, at.front().second), pis))
+            return true;
+        TellCode(QStringLiteral("0092"));
+        return false;
+    }
+    const bool byInscription = criterion.text.startsWith(QStringLiteral("INSCRICAO-"));
+    const QString wanted = byInscription ? DigitsOnly(value) : value.toUpper();
+    for (size_t i = 0; i < employers_.size(); ++i) {
+        const Employer& e = employers_[i];
+        const bool match = byInscription ? !wanted.isEmpty() && ToInt64(wanted) == e.inscription
+                                         : !wanted.isEmpty() && e.name.toUpper().startsWith(wanted);
+        if (match) {
+            employerGrid_->SetCurrentRow(static_cast<int>(i));
+            return true;
+        }
+    }
+    TellCode(QStringLiteral("0092"));
+    return false;
+}
+
+bool TfrmConsultaSaldoCarregadoIS::LocateWorker()
+{
+    const QString criterion = AskWorkerSearch(this);
+    if (criterion.isEmpty())
+        return false;
+    const int dash = static_cast<int>(criterion.indexOf(QLatin1Char('-')));
+    const QString kind = criterion.left(dash);
+    const QString value = criterion.mid(dash + 1).trimmed();
+    for (int row = 0; row < workerGrid_->RowCount(); ++row) {
+        const int account = workerGrid_->RowAt(row);
+        if (account < 0 || account >= static_cast<int>(accounts_.size()))
+            continue;
+        const bool match =
+            kind == QLatin1String("PIS/PASEP")
+                ? ToInt64(DigitsOnly(value)) == accounts_[static_cast<size_t>(account)].key.pis
+                : !value.isEmpty() && workerGrid_->Model().Text(account, 1).toUpper().startsWith(value.toUpper());
+        if (match) {
+            workerGrid_->SetCurrentRow(account);
+            return true;
+        }
+    }
+    TellCode(QStringLiteral("0092"));
+    return false;
 }

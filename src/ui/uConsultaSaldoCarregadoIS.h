@@ -25,6 +25,15 @@ public:
     bool OpenWorkers();
     // "Excl&uir" on the tab shown. True when something was deleted.
     bool Excluir();
+    // "&Imprimir": on the employer tab the highlighted employer's balance
+    // report in the order the worker grid is sorted; on the worker tab the
+    // highlighted account's. True when the preview opened.
+    bool Imprimir();
+    // "&Localizar": on the employer tab an employer by inscription or name,
+    // or a worker's PIS (its employer and account shown on the worker tab);
+    // on the worker tab a PIS or a name among the accounts shown. True when
+    // found.
+    bool Localizar();
 
 private:
     struct Employer {
@@ -41,6 +50,10 @@ private:
     };
     bool DeleteEmployer();
     bool DeleteAccount();
+    bool LocateEmployer();
+    bool LocateWorker();
+    bool ShowPisAt(int employerIndex, qint64 pis);
+    int EmployerIndex(int type, qint64 inscription) const;
     void ShowEmployerRow(int row);
     int EmployerRow() const;
 
