@@ -128,8 +128,7 @@ QStringList TRelInconsistencia::Lines(const QString& text, int width)
     return lines;
 }
 
-void TRelInconsistencia::AddWrapped(std::vector<QStringList>& rows, const QStringList& cells,
-                                    const std::vector<int>& widths)
+void TRelInconsistencia::AddWrapped(TReportGroup& group, const QStringList& cells, const std::vector<int>& widths)
 {
     std::vector<QStringList> columns;
     qsizetype height = 1;
@@ -138,11 +137,13 @@ void TRelInconsistencia::AddWrapped(std::vector<QStringList>& rows, const QStrin
         columns.push_back(Lines(cells.at(c), width));
         height = std::max(height, columns.back().size());
     }
+    group.continuation.resize(group.rows.size(), false);
     for (qsizetype line = 0; line < height; ++line) {
         QStringList row;
         for (const QStringList& column : columns)
             row << column.value(line);
-        rows.push_back(row);
+        group.rows.push_back(row);
+        group.continuation.push_back(line > 0);
     }
 }
 
@@ -213,7 +214,7 @@ std::optional<TReportModel> TRelInconsistencia::Build(int originNumber)
             cells << findings.recordType.trimmed() << (findings.line > 0 ? QString::number(findings.line) : QString());
         cells << findings.fieldContent.trimmed() << findings.workerName.trimmed() << PisText(findings.pis)
               << AdmissionText(findings.admission) << findings.category.trimmed() << findings.Description();
-        AddWrapped(model.groups.back().rows, cells, widths);
+        AddWrapped(model.groups.back(), cells, widths);
     }
     return model;
 }

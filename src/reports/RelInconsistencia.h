@@ -38,9 +38,10 @@ public:
     // where there is one, so that a long content or message prints whole over
     // as many lines as it needs instead of being cut short on the page.
     static QStringList Lines(const QString& text, int width);
-    // Appends one row, continued on as many rows as its longest cell needs:
-    // each cell is cut into lines of its column's width in characters.
-    static void AddWrapped(std::vector<QStringList>& rows, const QStringList& cells, const std::vector<int>& widths);
+    // Appends one row, continued on as many rows as its longest cell needs
+    // (kept together on one page): each cell is cut into lines of its
+    // column's width in characters.
+    static void AddWrapped(TReportGroup& group, const QStringList& cells, const std::vector<int>& widths);
 
 protected:
     QString messageCode_;

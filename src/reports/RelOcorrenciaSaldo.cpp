@@ -137,9 +137,13 @@ std::optional<TReportModel> TRelOcorrenciaSaldo::Build(const std::optional<TBond
             }
             if (codes.isEmpty())
                 continue;
+            // The titles stay with the first worker, a worker's occurrences
+            // with one another.
+            bool keepWithAbove = false;
             if (!groupHasWorkers) {
-                TRelInconsistencia::AddWrapped(group.rows, workerTitles, kTitleWidths);
+                TRelInconsistencia::AddWrapped(group, workerTitles, kTitleWidths);
                 groupHasWorkers = true;
+                keepWithAbove = true;
             }
             const qint64 pis = field("NU_PIS").AsInt64();
             const qint64 bankWorker = field("NU_EMPREGADO_MOLVI").AsInt64();
@@ -150,7 +154,11 @@ std::optional<TReportModel> TRelOcorrenciaSaldo::Build(const std::optional<TBond
                 const auto text = texts.find(codes.at(i));
                 QStringList cells = i == 0 ? first : QStringList{QString(), QString(), QString()};
                 cells << codes.at(i) + QStringLiteral(" - ") + (text == texts.end() ? QString() : text->second);
-                TRelInconsistencia::AddWrapped(group.rows, cells, kWidths);
+                const std::size_t start = group.rows.size();
+                TRelInconsistencia::AddWrapped(group, cells, kWidths);
+                if (keepWithAbove || i > 0)
+                    group.continuation[start] = true;
+                keepWithAbove = false;
             }
         }
     } catch (const std::exception&) {

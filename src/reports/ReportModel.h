@@ -31,6 +31,9 @@ struct TReportGroup {
     QStringList totals;            // one text per column; empty: no totals line
     bool newPage = false;          // starts on a page of its own
     bool repeatHeader = true;      // the heading again above rows carried to the next page
+    // Per row: true when it goes on with the row above (a text too long for
+    // one line) and is kept on that row's page. Missing entries are false.
+    std::vector<bool> continuation;
 };
 
 class TReportModel {

@@ -528,6 +528,42 @@ TEST_F(FindingsReport, PdfOfManyFindingsReadsBackPageByPage)
         EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("PESSOA %1(?!\\d)").arg(i)))) << i;
 }
 
+TEST(FindingBlocks, AFindingsLinesAreNeverSplitOverTwoPages)
+{
+    const auto model = [](int singles, bool block) {
+        TReportModel m;
+        m.columns = {{QStringLiteral("A"), 1, TCellAlign::Left}};
+        TReportGroup g;
+        g.header << QStringLiteral("EMPRESA: X");
+        for (int i = 0; i < singles; ++i)
+            g.rows.push_back({QStringLiteral("LINHA %1").arg(i)});
+        if (block) {
+            TRelInconsistencia::AddWrapped(g, {QStringLiteral("BLOCO1 BLOCO2 BLOCO3")}, {6});
+            EXPECT_EQ(g.rows.size(), static_cast<std::size_t>(singles) + 3);
+        }
+        m.groups.push_back(g);
+        return m;
+    };
+    // How many single rows the first page holds.
+    int fit = 1;
+    while (TBandedReport(model(fit + 1, false)).Prepare() == 1)
+        ++fit;
+    ASSERT_GT(fit, 10);
+    // One row short of full: the three lines of the block go to the next page
+    // together, under the employer's heading again.
+    TBandedReport document(model(fit - 1, true));
+    ASSERT_EQ(document.Prepare(), 2);
+    const QString path = pdf::OutputPath(QStringLiteral("finding-blocks.pdf"));
+    ASSERT_TRUE(ExportPdf(document, path));
+    const auto pdf = pdf::Open(path);
+    ASSERT_TRUE(pdf);
+    EXPECT_FALSE(pdf::Text(*pdf, 0).contains(QStringLiteral("BLOCO")));
+    const QString second = pdf::Text(*pdf, 1);
+    for (const QString& line :
+         {QStringLiteral("EMPRESA: X"), QStringLiteral("BLOCO1"), QStringLiteral("BLOCO2"), QStringLiteral("BLOCO3")})
+        EXPECT_TRUE(second.contains(line)) << second.toStdString();
+}
+
 TEST_F(OccurrenceReport, PdfPrintsTheOccurrencesAndTheEmployersSituation)
 {
     TRelOcorrenciaSaldo report;

@@ -128,16 +128,27 @@ std::vector<TBandedReport::Page> TBandedReport::Paginate(int total)
             newPage();
         // A heading stays with the group's first row rather than closing a
         // page on its own.
-        const double opening =
-            ItemHeight(Kind::GroupHeader) * group.header.size() + (group.rows.empty() ? 0 : ItemHeight(Kind::Detail));
+        const int rowCount = static_cast<int>(group.rows.size());
+        const auto continues = [&group](int r) {
+            return r < static_cast<int>(group.continuation.size()) && group.continuation[static_cast<std::size_t>(r)];
+        };
+        // A row and the rows going on with it print on one page.
+        const auto block = [&](int r) {
+            int n = 1;
+            while (r + n < rowCount && continues(r + n))
+                ++n;
+            return n;
+        };
+        const double opening = ItemHeight(Kind::GroupHeader) * group.header.size() +
+                               (group.rows.empty() ? 0 : ItemHeight(Kind::Detail) * block(0));
         if (used + opening > body && !pages.back().items.empty())
             newPage();
         for (int i = 0; i < group.header.size(); ++i)
             place(Kind::GroupHeader, g, i);
-        for (int r = 0; r < static_cast<int>(group.rows.size()); ++r) {
+        for (int r = 0; r < rowCount; ++r) {
             // Rows carried over to a new page keep their heading above them,
             // so that no page shows rows without saying whose they are.
-            const double needed = ItemHeight(Kind::Detail);
+            const double needed = ItemHeight(Kind::Detail) * (continues(r) ? 1 : block(r));
             if (used + needed > body && !pages.back().items.empty()) {
                 newPage();
                 if (group.repeatHeader)
