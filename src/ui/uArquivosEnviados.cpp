@@ -160,6 +160,8 @@ TfrmArquivosEnviados::TfrmArquivosEnviados(QWidget* parent)
     fileGrid_->horizontalHeader()->setSectionResizeMode(kStatus, QHeaderView::Fixed);
     fileGrid_->setColumnWidth(kStatus, 26);
     fileGrid_->horizontalHeader()->setSectionResizeMode(kFileName, QHeaderView::Stretch);
+    // A long path keeps its end, the file's own name, in sight.
+    fileGrid_->setTextElideMode(Qt::ElideLeft);
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->addWidget(fileGrid_);
     pages_->addTab(listPage, QStringLiteral("Controle de Arquivos"));
@@ -982,7 +984,7 @@ TfrmSelecaoArquivo::TfrmSelecaoArquivo(const QList<TArquivoEncontrado>& found, Q
     setObjectName(QStringLiteral("frmSelecaoArquivo"));
     setWindowTitle(QStringLiteral("Seleção de Arquivo"));
     grid_ = NewGrid({QStringLiteral("Tipo Arquivo"), QStringLiteral("Data"), QStringLiteral("Protocolo"),
-                     QStringLiteral("Data de Geração"), QStringLiteral("Entrada")},
+                     QStringLiteral("Nome do Arquivo"), QStringLiteral("Entrada")},
                     "grdSelecao", this);
     grid_->setColumnHidden(4, true);
     grid_->horizontalHeader()->setSortIndicatorShown(false);
@@ -1010,12 +1012,16 @@ TfrmSelecaoArquivo::TfrmSelecaoArquivo(const QList<TArquivoEncontrado>& found, Q
         grid_->setItem(row, 0, Cell(f.typeDescription));
         grid_->setItem(row, 1, Cell(DateCell(f.protocolDate)));
         grid_->setItem(row, 2, Cell(rel_arquivos::ProtocolText(f.protocolNumber)));
-        grid_->setItem(row, 3, Cell(DateTimeText(f.generationDate)));
+        // The files not protocolled yet are told apart by their names.
+        QTableWidgetItem* name = Cell(f.fileName);
+        name->setToolTip(f.fileName);
+        grid_->setItem(row, 3, name);
         grid_->setItem(row, 4, Cell(QString::number(i)));
     }
     if (grid_->rowCount() > 0)
         grid_->setCurrentCell(0, 0);
-    grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    grid_->setTextElideMode(Qt::ElideLeft);
     auto* select = new QPushButton(QStringLiteral("&Selecionar"), this);
     select->setObjectName(QStringLiteral("btnSelecionar"));
     select->setDefault(true);

@@ -63,6 +63,7 @@ bool TArquivosEnviados::Found(const QString& sql, bool withPis, QList<TArquivoEn
             f.protocolNumber = rows->FieldByName(QStringLiteral("CO_PROTOCOLO")).AsString().trimmed();
             f.protocolDate = rows->FieldByName(QStringLiteral("DT_ENVIO_PROTOCOLO")).AsDateOrNull();
             f.generationDate = rows->FieldByName(QStringLiteral("DT_GERACAO_ARQUIVO")).AsDateOrNull();
+            f.fileName = rows->FieldByName(QStringLiteral("NM_ARQUIVO")).AsString();
             f.inscriptionType = rows->FieldByName(QStringLiteral("NU_TIPO_INSCRICAO_ENVIO")).AsInteger();
             f.inscription = rows->FieldByName(QStringLiteral("NU_INSCRICAO_ENVIO")).AsInt64();
             if (withPis)
@@ -81,7 +82,7 @@ bool TArquivosEnviados::FilesWithInscription(qint64 inscription, QList<TArquivoE
 {
     return Found(
         QStringLiteral("SELECT DISTINCT ARQ.NU_IDENTIFICADOR_ARQUIVO, ARQ.NU_ARQUIVO, TIP.DE_ARQUIVO, "
-                       "ARQ.CO_PROTOCOLO, ARQ.DT_ENVIO_PROTOCOLO, ARQ.DT_GERACAO_ARQUIVO, "
+                       "ARQ.CO_PROTOCOLO, ARQ.DT_ENVIO_PROTOCOLO, ARQ.DT_GERACAO_ARQUIVO, ARQ.NM_ARQUIVO, "
                        "EMP.NU_TIPO_INSCRICAO_ENVIO, EMP.NU_INSCRICAO_ENVIO "
                        "FROM QDVTBG15_ENVIO_EMPRESA EMP "
                        "JOIN QDVTBG13_ARQUIVO ARQ ON ARQ.NU_IDENTIFICADOR_ARQUIVO = EMP.NU_IDENTIFICADOR_ARQUIVO "
@@ -96,7 +97,7 @@ bool TArquivosEnviados::FilesWithPis(qint64 pis, QList<TArquivoEncontrado>& foun
 {
     return Found(
         QStringLiteral("SELECT DISTINCT ARQ.NU_IDENTIFICADOR_ARQUIVO, ARQ.NU_ARQUIVO, TIP.DE_ARQUIVO, "
-                       "ARQ.CO_PROTOCOLO, ARQ.DT_ENVIO_PROTOCOLO, ARQ.DT_GERACAO_ARQUIVO, "
+                       "ARQ.CO_PROTOCOLO, ARQ.DT_ENVIO_PROTOCOLO, ARQ.DT_GERACAO_ARQUIVO, ARQ.NM_ARQUIVO, "
                        "TRAB.NU_TIPO_INSCRICAO_ENVIO, TRAB.NU_INSCRICAO_ENVIO, TRAB.NU_PIS_ENVIO "
                        "FROM QDVTBG16_ENVIO_EMPREGADO TRAB "
                        "JOIN QDVTBG13_ARQUIVO ARQ ON ARQ.NU_IDENTIFICADOR_ARQUIVO = TRAB.NU_IDENTIFICADOR_ARQUIVO "

@@ -16,6 +16,7 @@ struct TArquivoEncontrado {
     QString protocolNumber;                     // CO_PROTOCOLO
     TDateTime protocolDate = TDateTime::Null(); // DT_ENVIO_PROTOCOLO
     TDateTime generationDate = TDateTime::Null();
+    QString fileName;        // NM_ARQUIVO
     int inscriptionType = 0; // of the employer row
     qint64 inscription = 0;
     qint64 pis = 0; // of the worker row (PIS searches)
