@@ -242,6 +242,15 @@ TEST_F(FindingsReport, TextsThatAreNoNumbersPrintAsRecorded)
     EXPECT_EQ(TRelInconsistencia::PisText(QStringLiteral("PIS?")), QStringLiteral("PIS?"));
 }
 
+TEST_F(FindingsReport, ADatabaseErrorIsToldAsSuchNotAsNothingToPrint)
+{
+    Finding(1, 92, QStringLiteral("1"), QStringLiteral("12345678000195"), QStringLiteral("PADARIA"));
+    db_->Execute(QStringLiteral("ALTER TABLE QDVTBG18_INCONSISTENCIA_ARQUIVO DROP CO_CATEGORIA_INCONSISTENCIA"));
+    TRelInconsistencia report;
+    EXPECT_FALSE(report.Build(1).has_value());
+    EXPECT_EQ(report.MessageCode(), QStringLiteral("0144"));
+}
+
 // ------------------------------------------------------------- occurrences
 
 struct CodesCase {
@@ -344,6 +353,23 @@ TEST_F(OccurrenceReport, OneBondOnly)
     EXPECT_TRUE(report.MessageCode().isEmpty());
     // Closed: left out.
     EXPECT_FALSE(report.Build(Bond(2, kEmployerB, kPis2)).has_value());
+}
+
+TEST_F(OccurrenceReport, ADatabaseErrorIsToldAsSuchNotAsNothingToPrint)
+{
+    db_->Execute(QStringLiteral("ALTER TABLE QDVTBT19_TPO_STCO_CONTA_EMPRESA DROP DE_SITUACAO_CONTA_EMPRESA"));
+    TRelOcorrenciaSaldo report;
+    EXPECT_FALSE(report.Build().has_value());
+    EXPECT_EQ(report.MessageCode(), QStringLiteral("0144"));
+    db_->Execute(QStringLiteral("ALTER TABLE QDVTBG10_CONTA_EMPREGADO_KAVO DROP DT_CREDITO_JUROS"));
+    TRelSaldoEmpresa employers;
+    EXPECT_FALSE(employers.Build({}).has_value());
+    EXPECT_EQ(employers.MessageCode(), QStringLiteral("0144"));
+    TRelSaldoTrabalhador worker;
+    TRelSaldoTrabalhador::TSelection byPis;
+    byPis.pis = kPis1;
+    EXPECT_FALSE(worker.Build(byPis).has_value());
+    EXPECT_EQ(worker.MessageCode(), QStringLiteral("0144"));
 }
 
 TEST_F(OccurrenceReport, SeveralOccurrencesOfOneAccountEachOnItsLine)
