@@ -48,14 +48,15 @@ public:
 };
 
 // One member of an envelope (a ZIP archive whose plain files lie under
-// "conteudo/"), read with libzip; empty when it is not there.
-QByteArray EnvelopeMember(const QString& envelope, const char* name)
+// "conteudo/", beside its stamp "selo.txt"), read with libzip; empty when it
+// is not there.
+QByteArray EnvelopeMember(const QString& envelope, const char* name, bool content = true)
 {
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(envelope).constData(), ZIP_RDONLY, &error);
     if (archive == nullptr)
         return {};
-    const std::string member = std::string("conteudo/") + name;
+    const std::string member = (content ? std::string("conteudo/") : std::string()) + name;
     QByteArray bytes;
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -325,6 +326,14 @@ TEST_F(SentFilesWindow, SavedAgainTheEnvelopeCarriesTheSameFile)
     EXPECT_TRUE(ui_.Messages().at(0).text.contains(QStringLiteral("salvo"))) << ui_.Messages().at(0).text.toStdString();
     EXPECT_EQ(EnvelopeMember(second, "GuiaZOLT.ZK"), file);
     EXPECT_EQ(EnvelopeMember(second, "QDVTBG08_GUIA_TOTALIZADORA.txt"), guides);
+    // The stamp tells the bank what the first one told: the same responsible
+    // party, collection date, identifier and employers.
+    const QByteArray stamp = EnvelopeMember(first, "selo.txt", false);
+    EXPECT_TRUE(stamp.contains("nra\t") || stamp.contains("nra")) << stamp.constData();
+    EXPECT_TRUE(stamp.contains("qtdempresas")) << stamp.constData();
+    EXPECT_TRUE(stamp.contains(id.toLatin1())) << stamp.constData();
+    EXPECT_EQ(QString::fromLatin1(EnvelopeMember(second, "selo.txt", false)).toStdString(),
+              QString::fromLatin1(stamp).toStdString());
     EXPECT_EQ(Value(QStringLiteral("SELECT NM_ARQUIVO FROM QDVTBG13_ARQUIVO WHERE NU_IDENTIFICADOR_ARQUIVO = '") + id +
                     QStringLiteral("'")),
               second);
@@ -457,6 +466,36 @@ TEST_F(SentFilesWindow, AResendRequestShowsItsGuidesAndNoWorkers)
     EXPECT_TRUE(ui_.Messages().isEmpty()) << Shown().join(';').toStdString();
 }
 
+// What the details and the save say when there is nothing to show or save.
+TEST_F(SentFilesWindow, NothingToShowOrSave)
+{
+    // A termination file registered without lines or employers.
+    TProtocolo registry;
+    registry.identifier = QStringLiteral("202612131000000000000000099999");
+    registry.fileType = 3;
+    registry.generationDate = D(2026, 12, 13);
+    ASSERT_TRUE(registry.Insert());
+    TfrmArquivosEnviados window;
+    ASSERT_TRUE(window.LoadFiles());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_FALSE(window.ShowDetails());
+    EXPECT_EQ(window.Pages()->currentIndex(), 0);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("AE0297")});
+
+    ui_.Reset();
+    QTest::mouseClick(Button(window, "btnSalvarArquivo"), Qt::LeftButton);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("AE0306")});
+    EXPECT_TRUE(ui_.SaveDialogs().isEmpty());
+
+    ui_.Reset();
+    window.FileGrid()->setCurrentCell(-1, -1);
+    window.Pages()->setCurrentIndex(1);
+    EXPECT_EQ(window.Pages()->currentIndex(), 0);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("AE0299")});
+}
+
 // The searches of each page, answered in their dialogs.
 TEST_F(SentFilesWindow, SearchesFindFilesEmployersAndWorkers)
 {
@@ -465,10 +504,32 @@ TEST_F(SentFilesWindow, SearchesFindFilesEmployersAndWorkers)
     const QString firstFile = Close(QStringLiteral("Primeiro.ZKF"), 0);
     const TBondKey d = Participating(3);
     const QString secondFile = Close(QStringLiteral("Segundo.ZKF"), 30);
+    Execute(QStringLiteral("UPDATE QDVTBG13_ARQUIVO SET CO_PROTOCOLO = 'AB12CD34EF56GH78IJ90KL12MN34OP56' WHERE "
+                           "NU_IDENTIFICADOR_ARQUIVO = '") +
+            secondFile + QStringLiteral("'"));
     TfrmArquivosEnviados window;
     ASSERT_TRUE(window.LoadFiles());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // On the list, by the protocol's first groups as typed in the dialog.
+    const auto byProtocol = [&window](const QString& typed) {
+        ModalWatcher search(QStringLiteral("frmLocalizaProtocolo"), [typed](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("edtProtocolo")), typed);
+            static_cast<TfrmLocalizaPadrao*>(dialog)->LocalizarButton()->click();
+        });
+        window.Locate();
+        EXPECT_EQ(search.Seen(), 1);
+    };
+    window.FileGrid()->setCurrentCell(RowOf(window.FileGrid(), TfrmArquivosEnviados::kIdentifier, firstFile), 2);
+    byProtocol(QStringLiteral("ef56gh78"));
+    EXPECT_EQ(window.FileGrid()->item(window.FileGrid()->currentRow(), TfrmArquivosEnviados::kIdentifier)->text(),
+              secondFile);
+    EXPECT_EQ(window.Pages()->currentIndex(), 0);
+    EXPECT_TRUE(ui_.Messages().isEmpty()) << Shown().join(';').toStdString();
+    byProtocol(QStringLiteral("zz99"));
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("AE0348")});
+    ui_.Reset();
 
     // On the details, a company name of two words looks for the first: no
     // employer is called "SEGUNDA FILIAL", but "Segunda Empresa" holds

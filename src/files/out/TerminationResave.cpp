@@ -2,6 +2,7 @@
 
 #include "calc/unGuia.h"
 #include "db/unTDBUtils.h"
+#include "files/RecordCodec.h"
 #include "files/out/TableExport.h"
 #include "files/out/unArquivosEnviados.h"
 #include "files/out/unProtocolo.h"
@@ -154,6 +155,11 @@ bool TRegravaArqRescisorio::Save(const QString& fileIdentifier, const QString& e
                              QStringLiteral("NU_IDENTIFICADOR_ARQUIVO = ") + SqlText(fileIdentifier),
                              workDir.filePath(guides)))
             throw EFailed{kEnvelopeNotWritten};
+        // A guide stored without its collection date (the generation keeps
+        // it in the header only): the header's, which is the one the first
+        // envelope carried.
+        if (!collection.IsSet())
+            collection = record::DateOfText(header.mid(304, 8));
         const QString date = collection.IsSet() ? collection.Format(QStringLiteral("dd/MM/yyyy")) : QString();
         ConversionError().Clear();
         if (!SealFiles(workDir.absolutePath(), target.fileName(),
