@@ -10,6 +10,7 @@ packages=(
   libzip-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev
   libpoppler-qt6-dev libzbar-dev poppler-utils
+  dpkg-dev librsvg2-bin desktop-file-utils appstream
 )
 
 missing=()

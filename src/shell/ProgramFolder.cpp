@@ -8,6 +8,12 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+// Where an installed program finds its delivered data, relative to the
+// executable's folder (the build sets it from the installation layout).
+#ifndef ZOLT_DATA_FROM_EXECUTABLE
+#define ZOLT_DATA_FROM_EXECUTABLE "../../share/zolt"
+#endif
+
 namespace {
 
 QMutex gMutex;
@@ -27,10 +33,49 @@ bool FolderWritable(const QString& folder)
     return probe.open();
 }
 
-// A per-user folder gets its own copy of what the installation delivers, once.
-void SeedUserFolder(const QString& from, const QString& to)
+QString Resolve()
 {
+    const QString home = qEnvironmentVariable("ZOLT_HOME");
+    if (!home.isEmpty())
+        return WithSlash(home);
+    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (FolderWritable(exeDir))
+        return WithSlash(exeDir);
+    const QString user = UserDataFolder();
+    SeedUserFolder(exeDir, user);
+    return user;
+}
+
+} // namespace
+
+QString UserDataFolder()
+{
+    // Named here rather than after the running program, so that zolt-cli
+    // finds the register of the window program.
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                     QStringLiteral("/ZOLT/ZOLT Eletrônica"));
+}
+
+QString InstalledDataFolder(const QString& executableFolder)
+{
+    return WithSlash(executableFolder + QStringLiteral("/" ZOLT_DATA_FROM_EXECUTABLE));
+}
+
+QString DeliveredFolder(const QString& executableFolder)
+{
+    for (const QString& folder : {WithSlash(executableFolder), InstalledDataFolder(executableFolder)})
+        if (QFileInfo::exists(folder + QStringLiteral("BD/ZOLT.FDB")))
+            return folder;
+    return QString();
+}
+
+void SeedUserFolder(const QString& executableFolder, const QString& userFolder)
+{
+    const QString from = DeliveredFolder(executableFolder);
+    const QString to = WithSlash(userFolder);
     QDir().mkpath(to + QStringLiteral("BD"));
+    if (from.isEmpty())
+        return;
     for (const QString& rel : {QStringLiteral("BD/ZOLT.FDB"), QStringLiteral("ZOLC.ini")}) {
         if (!QFileInfo::exists(to + rel) && QFileInfo::exists(from + rel)) {
             QFile::copy(from + rel, to + rel);
@@ -38,22 +83,6 @@ void SeedUserFolder(const QString& from, const QString& to)
         }
     }
 }
-
-QString Resolve()
-{
-    const QString home = qEnvironmentVariable("ZOLT_HOME");
-    if (!home.isEmpty())
-        return WithSlash(home);
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QDir::currentPath();
-    if (FolderWritable(exeDir))
-        return WithSlash(exeDir);
-    const QString user = WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    SeedUserFolder(WithSlash(exeDir), user);
-    return user;
-}
-
-}  // namespace
 
 QString ProgramFolder()
 {
