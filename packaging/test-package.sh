@@ -167,6 +167,49 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 [ "$(md5sum <"$root/usr/share/zolt/BD/ZOLT.FDB")" = "$installed_sum" ] || fail "the installed database changed"
 
+# The seal library beside the unpacked programs: a payroll import that
+# requests the workers' balances seals its envelope with it, and the unpacked
+# zolt-envelope finds the seal valid.
+line() { # POS TEXT [POS TEXT ...]: a 360-column payroll line, "*" in the last one
+  local l
+  l="$(printf '%359s' '')*"
+  while [ $# -gt 0 ]; do
+    l="${l:0:$1-1}$2${l:$1-1+${#2}}"
+    shift 2
+  done
+  printf '%s\r\n' "$l"
+}
+pad() { printf "%-$2s" "$1"; }
+zeros() { printf "%0$1d" 0; }
+{
+  line 1 00 54 2 55 1 56 11222333000181 70 "$(pad "ESCRITORIO CONTABIL TESTE" 30)" 100 "$(pad "JOAO SILVA" 20)" \
+    120 "$(pad "RUA DAS FLORES 100" 50)" 170 "$(pad CENTRO 20)" 190 01310100 198 "$(pad "SAO PAULO" 20)" 218 SP \
+    220 0011 224 32345678 232 "$(pad contato@escritorio.com.br 60)" 292 15122026
+  line 1 10 3 1 4 12345678000195 18 "$(zeros 36)" 54 "$(pad "COMERCIO DE TESTE LTDA" 40)" \
+    94 "$(pad "AVENIDA PAULISTA 1000" 50)" 144 "$(pad "BELA VISTA" 20)" 164 01310100 172 "$(pad "SAO PAULO" 20)" \
+    192 SP 194 0011 198 33334444 206 0111301 213 1 214 515
+  line 1 40 3 1 4 12345678000195 18 0 19 "$(zeros 14)" 33 17000000005 44 02032015 52 01 \
+    54 "$(pad "MARIA DA SILVA" 70)" 124 1234567 131 12345 136 2 137 07 139 10051980 147 44 149 411005 \
+    155 02032015 163 I1 165 05032024 173 "01 " 176 2 177 00000000 185 N 186 00000000 194 "$(zeros 15)" \
+    209 000000000300000 224 000000000310000 239 000000000320000 254 N 255 00000 260 "$(zeros 15)" \
+    275 52998224725 286 000 289 0000 293 "$(zeros 13)" 306 000000000500000
+  line 1 90 3 "$(printf '9%.0s' $(seq 51))"
+} >"$work/ZOLT.RE"
+chmod 644 "$work/ZOLT.RE"
+mkdir -m 1777 "$work/envelopes"
+out=$(as_user 1 "$cli" import payroll "$work/ZOLT.RE" --yes --output "$work/envelopes" --json) ||
+  fail "import payroll --yes exited $?: $out"
+grep -q '"bonds_inserted":1' <<<"$out" || fail "import payroll printed: $out"
+[ -f "$work/envelopes/SolicitacaoIS.ZKF" ] || fail "no sealed balance request: $out"
+inspection=$(as_user 1 "$root/usr/bin/zolt-envelope" inspect "$work/envelopes/SolicitacaoIS.ZKF") ||
+  fail "zolt-envelope inspect: $inspection"
+grep -qx 'Assinatura: válida' <<<"$inspection" || fail "envelope seal: $inspection"
+out=$(as_user 1 "$cli" simulate --payment-date 15/12/2026 --json)
+grep -q '"pis":"17000000005"' <<<"$out" || fail "user 1's simulate after the import: $out"
+# The register is user 1's alone.
+[ "$(as_user 2 "$cli" simulate --payment-date 15/12/2026 --json)" = '{"bonds":[]}' ] ||
+  fail "user 2 sees user 1's bonds"
+
 # A usage error is still told apart from a database that cannot be opened.
 set +e
 as_user 1 "$cli" simulate >/dev/null 2>&1
