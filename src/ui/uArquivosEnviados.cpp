@@ -839,6 +839,15 @@ bool TfrmArquivosEnviados::SelectEmployerByInscription(const QString& value)
             }
         }
     }
+    // The number typed with or without its leading zeros.
+    const qint64 number = ToInt64(DigitsOnly(value));
+    for (std::size_t r = 0; number > 0 && DigitsOnly(value) == value.trimmed() && r < employers_.size(); ++r) {
+        if (employers_[r].inscription == number) {
+            employerGrid_->setCurrentCell(static_cast<int>(r), kInscription);
+            employerGrid_->setFocus();
+            return true;
+        }
+    }
     return false;
 }
 

@@ -556,6 +556,17 @@ TEST_F(SentFilesWindow, SearchesFindFilesEmployersAndWorkers)
         window.Locate();
     }
     EXPECT_EQ(Shown(), QStringList{QStringLiteral("AE0092")});
+    // By inscription, laid into the CNPJ's mask.
+    window.EmployerGrid()->setCurrentCell(1, 0);
+    {
+        ModalWatcher search(QStringLiteral("frmLocalizaEmpresa"), [](QWidget* dialog) {
+            QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("edtInscricao")), QString::number(kFirst));
+            static_cast<TfrmLocalizaPadrao*>(dialog)->LocalizarButton()->click();
+        });
+        window.Locate();
+    }
+    EXPECT_EQ(window.EmployerGrid()->currentRow(), 0);
+    EXPECT_EQ(Shown(), QStringList{QStringLiteral("AE0092")});
 
     // From the list, by a PIS carried by the second file only: its details,
     // the employer and the worker are shown.
