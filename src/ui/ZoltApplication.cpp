@@ -33,6 +33,9 @@ ZoltApplication::ZoltApplication(int& argc, char** argv) : QApplication(argc, ar
     setApplicationName(QStringLiteral("ZOLT Eletrônica"));
     setApplicationDisplayName(QStringLiteral("ZOLT Eletrônica"));
     setOrganizationName(QStringLiteral("ZOLT"));
+    // The desktop entry of the installed program: the desktop shows its name
+    // and icon for the program's windows.
+    setDesktopFileName(QStringLiteral("br.com.zolt.Eletronica"));
 }
 
 ZoltApplication::~ZoltApplication()
