@@ -1,12 +1,14 @@
 // zolt-cli report inconsistencies / occurrences / balances, run as a script
 // runs them, without a display: the PDF they write, RE0086 when there is
 // nothing to print, and the usage errors.
+#include "../files_in/PayrollLines.h"
 #include "FindingsFixtures.h"
 #include "PdfReading.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
@@ -25,7 +27,7 @@ struct CliCase {
     const char* inOutput; // expected in standard error (failures) or the PDF's first page
 };
 
-class FindingsCli : public Register, public ::testing::WithParamInterface<CliCase> {
+class ReportCli : public Register {
 protected:
     void SetUp() override
     {
@@ -57,6 +59,8 @@ protected:
                 p.readAllStandardError()};
     }
 };
+
+class FindingsCli : public ReportCli, public ::testing::WithParamInterface<CliCase> {};
 
 TEST_P(FindingsCli, WritesThePdfOrSaysWhyNot)
 {
@@ -119,5 +123,39 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return name;
     });
+
+} // namespace
+
+namespace {
+
+using namespace findings;
+
+// A payroll file the payroll software got wrong: its findings, recorded by
+// the import, are what the report prints, and the report prints them whole.
+TEST_F(ReportCli, FindingsOfARejectedPayrollImport)
+{
+    const QString worker = payroll_lines::Worker();
+    QByteArray bytes;
+    for (const QString& line : {payroll_lines::Header(), payroll_lines::Employer(), worker.left(worker.size() - 40),
+                                payroll_lines::Trailer()})
+        bytes += line.toLatin1() + "\r\n";
+    home_.WriteFile(QStringLiteral("ZOLT.RE"), bytes);
+    const CliRun import =
+        Run({QStringLiteral("import"), QStringLiteral("payroll"), home_.Path(QStringLiteral("ZOLT.RE"))});
+    ASSERT_EQ(import.exitCode, 1) << import.err.toStdString() << import.out.toStdString();
+
+    const QString path = pdf::OutputPath(QStringLiteral("cli-payroll-rejected.pdf"));
+    const CliRun r = Run({QStringLiteral("report"), QStringLiteral("inconsistencies"), QStringLiteral("--pdf"), path,
+                          QStringLiteral("--origin"), QStringLiteral("1")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto document = pdf::Open(path);
+    ASSERT_TRUE(document);
+    const QString text = pdf::Text(*document, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("FOLHA DE PAGAMENTO"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("RESPONSÁVEL: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b0\\d{3} - \\w")))) << text.toStdString();
+    // The earlier finding of the fixture went with the import's start.
+    EXPECT_FALSE(text.contains(QStringLiteral("Trabalhador em duplicidade"))) << text.toStdString();
+}
 
 } // namespace
