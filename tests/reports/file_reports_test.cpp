@@ -280,6 +280,36 @@ TEST_F(FileReports, ResendRequestListsTheGuidesInFourGroups)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("RELATÓRIO PARA CONFERÊNCIA")));
 }
 
+// A file of many workers runs over pages; each page repeats the file's and
+// the employer's heading above the rows carried to it.
+TEST_F(FileReports, ALongFileRunsOverPagesWithItsHeadings)
+{
+    Register(kTermination, 3, kProtocol, D(2026, 12, 14));
+    Employer(kTermination, 1, 12345678000195LL, "PADARIA BOM PÃO LTDA");
+    for (int i = 0; i < 90; ++i)
+        Worker(kTermination, 12345678000195LL, 20000000000LL + i,
+               QStringLiteral("TRABALHADOR %1").arg(i, 3, 10, QLatin1Char('0')).toUtf8().constData(), 100.00 + i);
+    TRelArquivosEnviados report;
+    const std::optional<TReportModel> model = report.Build({3, kTermination, kProtocol, {}, {}, {}});
+    ASSERT_TRUE(model.has_value());
+    ASSERT_EQ(model->RowCount(), 90);
+    // 90 x 100.00 + (0 + 1 + ... + 89) = 9000.00 + 4005.00
+    EXPECT_EQ(model->summaryTotals.back(), QStringLiteral("13.005,00"));
+    const QStringList pages = Pdf(*model, QStringLiteral("sent-termination-files-long.pdf"));
+    ASSERT_GE(pages.size(), 2);
+    const QString total = QString::number(pages.size()).rightJustified(3, QLatin1Char('0'));
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(
+            pages[p].contains(QString::number(p + 1).rightJustified(3, QLatin1Char('0')) + QLatin1Char('/') + total))
+            << p;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("EMPRESA: 12.345.678/0001-95"))) << p;
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("TOTAL RECOLHIDO"))) << p;
+    }
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("TRABALHADOR 000")));
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("TRABALHADOR 089")));
+    EXPECT_TRUE(pages.last().contains(QStringLiteral("13.005,00")));
+}
+
 TEST_F(FileReports, TextsOfProtocolsInscriptionsAndDates)
 {
     EXPECT_EQ(rel_arquivos::ProtocolText(kProtocol), QStringLiteral("ABCDEFGH.12345678.IJKLMNOP.87654321"));
