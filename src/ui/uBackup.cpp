@@ -7,7 +7,7 @@
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
-#include "ui/uInconsistencias.h"
+#include "ui/uRelatorios.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -178,8 +178,7 @@ void TfrmRestaurarBackup::Avancar()
     if (result.findingsRecorded) {
         if (ShowMessageCode(kPrefix + QStringLiteral("0478"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
                             buttons::kYesNo) == results::kYes) {
-            TfrmInconsistencias findings(origin::kClosing, QStringLiteral("Inconsistências da Revalidação"), this);
-            findings.exec();
+            PreviewFindingsReport(this, origin::kClosing);
         }
     } else {
         ShowMessageCode(kPrefix + result.messageCode, DialogKind::Information);

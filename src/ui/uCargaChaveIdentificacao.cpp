@@ -6,8 +6,8 @@
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
-#include "ui/uInconsistencias.h"
 #include "ui/uProgImporta.h"
+#include "ui/uRelatorios.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,9 +46,7 @@ bool LoadKeyOccurrences(QWidget* parent)
     ShowMessageCode(QStringLiteral("990385"), DialogKind::Error);
     if (outcome.findings > 0 && ShowMessageCode(QStringLiteral("CT0209"), DialogKind::Confirmation, 0, QString(),
                                                 buttons::kBitYes, buttons::kYesNo) == results::kYes) {
-        TfrmInconsistencias findings(origin::kIdentification, QStringLiteral("ARQUIVO GUIAS PARA RECOLHIMENTO"),
-                                     parent);
-        findings.exec();
+        PreviewFindingsReport(parent, origin::kIdentification);
     }
     return false;
 }

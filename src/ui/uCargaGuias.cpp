@@ -7,8 +7,8 @@
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
-#include "ui/uInconsistencias.h"
 #include "ui/uProgImporta.h"
+#include "ui/uRelatorios.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +17,9 @@ bool LoadProcessedGuides(QWidget* parent)
 {
     const QString folder = ProgramPath(QStringLiteral("Arquivos/Guia Processada"));
     QDir().mkpath(folder);
-    const QString path = Interaction().OpenFileName(QStringLiteral("Selecione o arquivo de Guias Processadas"), folder,
-                                                    QString(),
-                                                    QStringLiteral("Arquivo de Guias Processadas na Molvi|*.ZKF"));
+    const QString path =
+        Interaction().OpenFileName(QStringLiteral("Selecione o arquivo de Guias Processadas"), folder, QString(),
+                                   QStringLiteral("Arquivo de Guias Processadas na Molvi|*.ZKF"));
     if (path.trimmed().isEmpty())
         return false;
 
@@ -46,10 +46,7 @@ bool LoadProcessedGuides(QWidget* parent)
     // Whatever stopped the load, the findings say why.
     if (ShowMessageCode(QStringLiteral("CT0209"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
                         buttons::kYesNo) == results::kYes) {
-        TfrmInconsistencias findings(origin::kProcessedGuides,
-                                     QStringLiteral("Inconsistências do Arquivo de Guias Processadas na MOLVI"),
-                                     parent);
-        findings.exec();
+        PreviewFindingsReport(parent, origin::kProcessedGuides);
     } else {
         ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
     }

@@ -3,13 +3,13 @@
 #include "files/in/unArqFolha.h"
 #include "files/out/unSolicitacaoSaldo.h"
 #include "movement/UnInconsistencia.h"
-#include "shell/LongOperation.h"
 #include "shell/Lists.h"
+#include "shell/LongOperation.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
-#include "ui/uInconsistencias.h"
 #include "ui/uProgImporta.h"
+#include "ui/uRelatorios.h"
 
 #include <QFileInfo>
 
@@ -68,9 +68,7 @@ bool ImportPayroll(QWidget* parent, const QString& dialogCaption, const QString&
     }
     if (ShowMessageCode(QStringLiteral("990209"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
                         buttons::kYesNo) == results::kYes) {
-        TfrmInconsistencias findings(origin::kPayroll, QStringLiteral("Inconsistências da Folha de Pagamento"),
-                                     parent);
-        findings.exec();
+        PreviewFindingsReport(parent, origin::kPayroll);
     } else {
         ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
     }

@@ -15,6 +15,7 @@
 #include "ui/UnArvoreView.h"
 #include "ui/ZoltIcons.h"
 #include "ui/uAbreMovimento.h"
+#include "ui/uArquivosEnviados.h"
 #include "ui/uBackup.h"
 #include "ui/uCargaChaveIdentificacao.h"
 #include "ui/uCargaGuias.h"
@@ -31,9 +32,12 @@
 #include "ui/uImportacaoIndice.h"
 #include "ui/uLocalizar.h"
 #include "ui/uProgImporta.h"
+#include "ui/uRelatorios.h"
+#include "ui/uRelatoriosCadastro.h"
 #include "ui/uResponsavel.h"
 #include "ui/uSimulaMovimento.h"
 #include "ui/uSolicitacaoIS.h"
+#include "ui/uSolicitacaoReenvio.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -349,6 +353,21 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         // What the consultation deleted shows in the entry selected.
         ShowSelection();
     };
+    // The register, findings and occurrence reports, in the preview.
+    handlers_[Index(Command::RelatorioEmpresa)] = [this] { ShowEmployerReport(this); };
+    handlers_[Index(Command::RelatorioTrabalhador)] = [this] { ShowWorkerReport(this); };
+    handlers_[Index(Command::RelatorioAlteracaoCadastral)] = [this] { ShowRegistrationChangeReport(this); };
+    handlers_[Index(Command::InconsistenciaFolha)] = [this] { OpenFindingsReport(this, 1); };
+    handlers_[Index(Command::InconsistenciaSaldo)] = [this] { OpenFindingsReport(this, 2); };
+    handlers_[Index(Command::InconsistenciaFechamento)] = [this] { OpenFindingsReport(this, 3); };
+    handlers_[Index(Command::InconsistenciaGuiasProcessadas)] = [this] { OpenFindingsReport(this, 5); };
+    handlers_[Index(Command::OcorrenciaArquivoSaldo)] = [this] { OpenBalanceOccurrenceReport(this); };
+    handlers_[Index(Command::ArquivosGerados)] = [this] {
+        ShowArquivosEnviados(this);
+        // The selected entry as the window left the register.
+        ShowSelection();
+    };
+    handlers_[Index(Command::GerarReenvio)] = [this] { ShowResendRequest(this); };
     handlers_[Index(Command::GerarSolicitacaoSaldo)] = [this] {
         TfrmSolicitacaoIS form(this);
         if (Arvore().EntryCount() <= 1 || !form.Prepare()) {
@@ -592,6 +611,10 @@ void TfrmPrincipal::BuildLayout()
     });
     SetFrame(TTreeFrame::Employer, employerFrame);
     auto* workerFrame = new TfrmFuncionarios();
+    workerFrame->SetOccurrenceReport([this](const TRecArvore& entry) {
+        return OpenBondOccurrenceReport(
+            this, TBondKey{entry.inscriptionType, entry.inscription, entry.pis, entry.category, entry.admission});
+    });
     connect(workerFrame, &TfrmFuncionarios::workerSaved, this, [this](TNodeId node) {
         if (!tree_->SelectNode(node) || tree_->CurrentNode() == node)
             ShowSelection();
@@ -1057,7 +1080,9 @@ void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
     // The report is offered; declined, the user is told where the findings
     // stay.
     if (ShowMessageCode(QStringLiteral("FE0367"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,
-                        buttons::kYesNo) != results::kYes)
+                        buttons::kYesNo) == results::kYes)
+        PreviewFindingsReport(this, origin::kClosing);
+    else
         ShowMessageCode(QStringLiteral("990476"), DialogKind::Information);
 }
 

@@ -5,9 +5,11 @@
 // of the processed tree goes to the build folder's screenshots/.
 #include "../movement/MovementFixture.h"
 #include "ModalWatcher.h"
+#include "reports/paint/BandedReport.h"
 #include "ui/UnArvoreView.h"
-#include "ui/uInconsistencias.h"
 #include "ui/uPrincipal.h"
+#include "ui/uQReportPreview.h"
+#include "ui/uRelatorios.h"
 
 #include <QAction>
 #include <QFile>
@@ -104,23 +106,29 @@ TEST_F(GuideReturnWindow, AFaultyFileOffersItsFindings)
     QFile fixture(Fixture());
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     QByteArray bytes = fixture.readAll();
-    bytes.chop(300);  // the trailer cut short
+    bytes.chop(300); // the trailer cut short
     home_.WriteFile(QStringLiteral("cortado.ZKF"), bytes);
     ui_.AnswerOpen(home_.Path(QStringLiteral("cortado.ZKF")));
     ui_.Answer(results::kYes);
     int rows = -1;
-    ModalWatcher list(QStringLiteral("frmInconsistencias"), [&rows](QWidget* dialog) {
-        auto* window = static_cast<TfrmInconsistencias*>(dialog);
-        rows = window->RowCount();
-        window->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/guide-return-findings.png"));
-        window->reject();
+    int seen = 0;
+    QStringList subtitle;
+    SetReportPreviewRunner([&](TQReportPreview& preview) {
+        ++seen;
+        ASSERT_TRUE(preview.PreparePreview());
+        auto* document = dynamic_cast<TBandedReport*>(preview.Relatorio());
+        ASSERT_NE(document, nullptr);
+        rows = document->Model().RowCount();
+        subtitle = document->Model().subtitle;
     });
     EXPECT_FALSE(window_->CarregarGuiasProcessadas());
+    SetReportPreviewRunner({});
     EXPECT_EQ(Shown(), QStringList{QStringLiteral("CT0209")});
-    EXPECT_EQ(list.Seen(), 1);
+    EXPECT_EQ(seen, 1);
     EXPECT_GT(rows, 0);
+    EXPECT_EQ(subtitle, QStringList{QStringLiteral("ARQUIVO GUIAS PROCESSADAS")});
     EXPECT_EQ(State(maria_), 2);
     EXPECT_EQ(Icon("TRABALHADOR A"), tree_icon::kWorkerClosed);
 }
 
-}  // namespace
+} // namespace

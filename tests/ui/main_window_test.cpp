@@ -284,12 +284,8 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     EXPECT_EQ(reports.size(), 8);
     EXPECT_TRUE(reports.contains(QStringLiteral("Relatórios/&Ocorrência Arquivo Saldo Rescisório")));
 
-    // Nothing is plugged in yet but the window's own commands, the payroll
-    // import, the loads of the bank's answers, the guide consultations, the
-    // register search, the balance request and consultation, the employer
-    // and worker frames' record commands, the key, index and institution
-    // loads with the key occurrences' consultation, backup and restore:
-    // the others are there, disabled, whatever is selected.
+    // Every command but the movement's (which need a worker or an open
+    // movement) and the older backup's restore is plugged in.
     Select(QStringLiteral("BETA COMERCIO"));
     QStringList enabled;
     for (QAction* action : window.findChildren<QAction*>())
@@ -298,6 +294,7 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{QStringLiteral("actAjuda"),
                                     QStringLiteral("actAlterar"),
+                                    QStringLiteral("actArquivosGerados"),
                                     QStringLiteral("actCargaChave"),
                                     QStringLiteral("actCargaConsignataria"),
                                     QStringLiteral("actCargaGuiasProcessadas"),
@@ -305,23 +302,34 @@ TEST_F(MainWindow, MenusToolbarAndShortcutsCarryEveryCommand)
                                     QStringLiteral("actCargaSaldo"),
                                     QStringLiteral("actExcluir"),
                                     QStringLiteral("actFazerBackup"),
+                                    QStringLiteral("actGerarReenvio"),
                                     QStringLiteral("actGerarSolicitacaoSaldo"),
                                     QStringLiteral("actGuiasPorGuia"),
                                     QStringLiteral("actGuiasPorProtocolo"),
                                     QStringLiteral("actImportarFolha"),
+                                    QStringLiteral("actImprimir"),
                                     QStringLiteral("actLocalizar"),
                                     QStringLiteral("actNovoTrabalhador"),
+                                    QStringLiteral("actRelAlteracaoCadastral"),
+                                    QStringLiteral("actRelEmpresa"),
+                                    QStringLiteral("actRelInconsistenciaFechamento"),
+                                    QStringLiteral("actRelInconsistenciaFolha"),
+                                    QStringLiteral("actRelInconsistenciaGuias"),
+                                    QStringLiteral("actRelInconsistenciaSaldo"),
                                     QStringLiteral("actRelOcorrenciaChave"),
+                                    QStringLiteral("actRelOcorrenciaSaldo"),
+                                    QStringLiteral("actRelTrabalhador"),
                                     QStringLiteral("actRestaurarBackup"),
                                     QStringLiteral("actSair"),
                                     QStringLiteral("actSaldoRescisorio"),
                                     QStringLiteral("actSiteMolvi"),
                                     QStringLiteral("actSobre")}));
-    // Nor do the drop-downs open on nothing ("Novo" holds the new worker).
+    // The drop-downs open on what they hold ("Novo" the new worker,
+    // "Relatórios" the reports).
     EXPECT_EQ(EnabledToolButtons(),
               (QStringList{QStringLiteral("Novo"), QStringLiteral("Alterar"), QStringLiteral("Excluir"),
-                           QStringLiteral("Importar Folha"), QStringLiteral("Localizar"), QStringLiteral("Ajuda"),
-                           QStringLiteral("Sair")}));
+                           QStringLiteral("Importar Folha"), QStringLiteral("Relatórios"), QStringLiteral("Localizar"),
+                           QStringLiteral("Ajuda"), QStringLiteral("Sair")}));
     EXPECT_FALSE(Action("actRestaurarBackupAntigo")->isEnabled());
 }
 

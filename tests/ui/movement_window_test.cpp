@@ -9,12 +9,15 @@
 #include "../movement/MovementFixture.h"
 #include "ModalWatcher.h"
 #include "files/out/unTArqRescisorio.h"
+#include "reports/paint/BandedReport.h"
 #include "ui/QtInteraction.h"
 #include "ui/UnArvoreView.h"
 #include "ui/uAbreMovimento.h"
 #include "ui/uDeclaracao.h"
 #include "ui/uFramePadrao.h"
 #include "ui/uPrincipal.h"
+#include "ui/uQReportPreview.h"
+#include "ui/uRelatorios.h"
 #include "ui/uSimulaMovimento.h"
 #include "ui/widgets/DateField.h"
 
@@ -106,10 +109,7 @@ public:
         ASSERT_TRUE(command->isVisible() && command->isEnabled()) << action << " on " << node;
         command->trigger();
     }
-    TfrmAbreMovimento* Frame() const
-    {
-        return qobject_cast<TfrmAbreMovimento*>(window_->Frame(TTreeFrame::Movement));
-    }
+    TfrmAbreMovimento* Frame() const { return qobject_cast<TfrmAbreMovimento*>(window_->Frame(TTreeFrame::Movement)); }
     int MovementRows() { return Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG01_ABERTURA_RECOLHIMENTO")).toInt(); }
 
     void OpenMovement()
@@ -239,7 +239,8 @@ TEST_F(MovementWindow, MarkSimulateCloseAndWithdrawFromTheMovementTab)
     const ScriptedInteraction::SaveAsked& asked = ui_.SaveDialogs().first();
     EXPECT_EQ(asked.filter, QStringLiteral("Arquivo Rescisório|*.ZKF"));
     EXPECT_EQ(asked.proposedName, QStringLiteral("GuiaZOLT.ZKF"));
-    EXPECT_EQ(QDir(asked.folder).canonicalPath(), QDir(home_.Path(QStringLiteral("Arquivos/Guia Rescisoria"))).canonicalPath());
+    EXPECT_EQ(QDir(asked.folder).canonicalPath(),
+              QDir(home_.Path(QStringLiteral("Arquivos/Guia Rescisoria"))).canonicalPath());
     EXPECT_TRUE(QFileInfo(asked.folder).isDir()) << "the folder is made when missing";
 
     EXPECT_EQ(QDir(saved_.path()).entryList(QDir::Files), QStringList{QStringLiteral("Fechamento.ZKF")});
@@ -325,7 +326,7 @@ TEST_F(MovementWindow, MarkingEveryBondWithOneLeftOutOffersTheClosingReport)
 
     struct Case {
         const char* what;
-        int answer;  // to "FE0224"
+        int answer; // to "FE0224"
         QStringList shown;
     };
     const Case cases[] = {
@@ -358,8 +359,8 @@ TEST_F(MovementWindow, AFailedGenerationKeepsTheBondsMarkedAndTheMovementOpen)
     Run(kRoot, "actMarcarTodos");
 
     ui_.Reset();
-    ui_.Answer(results::kYes);  // "990404"
-    ui_.Answer(results::kNo);   // the inconsistency report offered
+    ui_.Answer(results::kYes); // "990404"
+    ui_.Answer(results::kNo);  // the inconsistency report offered
     ui_.AnswerSave(EnvelopePath());
     Close(true);
     EXPECT_EQ(Shown(), (QStringList{"990404", "FE0367", "990476"}));
@@ -372,6 +373,23 @@ TEST_F(MovementWindow, AFailedGenerationKeepsTheBondsMarkedAndTheMovementOpen)
     EXPECT_TRUE(Frame()->FechamentoButton()->isEnabled());
     EXPECT_TRUE(QDir(saved_.path()).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG13_ARQUIVO")), QStringLiteral("0"));
+
+    // Accepted, the offer opens the closing's inconsistency report.
+    QString title;
+    SetReportPreviewRunner([&title](TQReportPreview& preview) {
+        ASSERT_TRUE(preview.PreparePreview());
+        auto* document = dynamic_cast<TBandedReport*>(preview.Relatorio());
+        ASSERT_NE(document, nullptr);
+        title = document->Model().title;
+    });
+    ui_.Reset();
+    ui_.Answer(results::kYes); // "990404"
+    ui_.Answer(results::kYes); // the inconsistency report offered
+    ui_.AnswerSave(EnvelopePath());
+    Close(true);
+    SetReportPreviewRunner({});
+    EXPECT_EQ(Shown(), (QStringList{"990404", "FE0367"}));
+    EXPECT_EQ(title, QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DE VALIDAÇÃO DE FECHAMENTO"));
 }
 
 // The real save dialog behind the question: it opens in the folder with the
@@ -383,7 +401,7 @@ TEST(EnvelopeSaveDialog, OpensInTheFolderWithTheProposedNameAndFilter)
     ASSERT_TRUE(folder.isValid());
     struct Case {
         const char* what;
-        const char* typed;  // nullptr: the dialog is cancelled
+        const char* typed; // nullptr: the dialog is cancelled
         QString expected;
     };
     const Case cases[] = {
@@ -426,4 +444,4 @@ TEST(EnvelopeSaveDialog, OpensInTheFolderWithTheProposedNameAndFilter)
     }
 }
 
-}  // namespace
+} // namespace

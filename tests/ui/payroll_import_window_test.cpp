@@ -7,12 +7,14 @@
 #include "ModalWatcher.h"
 #include "db/unFBUtils.h"
 #include "register/RegisterTree.h"
+#include "reports/paint/BandedReport.h"
 #include "shell/UserInteraction.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestHome.h"
 #include "ui/uEntrada.h"
-#include "ui/uInconsistencias.h"
 #include "ui/uPrincipal.h"
+#include "ui/uQReportPreview.h"
+#include "ui/uRelatorios.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QAbstractItemModel>
@@ -88,7 +90,7 @@ TEST_F(PayrollImportWindow, ASoundFileIsImportedAndTheTreeShowsItsEmployer)
     const QString other = Write(SoundFile(), QStringLiteral("FOLHA.TXT"));
     ui_.AnswerOpen(other);
     ui_.AnswerOpen(Write(SoundFile()));
-    ui_.Answer(results::kNo);  // "990075": no balance request now
+    ui_.Answer(results::kNo); // "990075": no balance request now
     ASSERT_TRUE(window_->ImportarFolha()) << Shown().join(QLatin1Char(' ')).toStdString();
 
     ASSERT_EQ(ui_.OpenDialogs().size(), 2);
@@ -131,7 +133,7 @@ TEST_F(PayrollImportWindow, NoFileChosenImportsNothing)
 TEST_F(PayrollImportWindow, ARefusedFileOffersItsFindingsAsAList)
 {
     QStringList lines = SoundFile();
-    lines.removeLast();  // no trailer
+    lines.removeLast(); // no trailer
     const QString path = Write(lines);
     struct Case {
         int answer;
@@ -144,15 +146,22 @@ TEST_F(PayrollImportWindow, ARefusedFileOffersItsFindingsAsAList)
         ui_.AnswerOpen(path);
         ui_.Answer(c.answer);
         int rows = -1;
-        ModalWatcher list(QStringLiteral("frmInconsistencias"), [&rows](QWidget* dialog) {
-            auto* window = static_cast<TfrmInconsistencias*>(dialog);
-            rows = window->RowCount();
-            window->grab().save(ui_test::ScreenshotFolder() + QStringLiteral("/payroll-findings.png"));
-            window->reject();
+        int seen = 0;
+        SetReportPreviewRunner([&](TQReportPreview& preview) {
+            ++seen;
+            ASSERT_TRUE(preview.PreparePreview());
+            auto* document = dynamic_cast<TBandedReport*>(preview.Relatorio());
+            ASSERT_NE(document, nullptr);
+            // One finding per row; a long text goes on in continuation rows.
+            rows = 0;
+            for (const TReportGroup& group : document->Model().groups)
+                for (size_t row = 0; row < group.rows.size(); ++row)
+                    rows += row < group.continuation.size() && group.continuation[row] ? 0 : 1;
         });
         EXPECT_FALSE(window_->ImportarFolha());
+        SetReportPreviewRunner({});
         EXPECT_EQ(Shown(), c.shown);
-        EXPECT_EQ(list.Seen(), c.listed);
+        EXPECT_EQ(seen, c.listed);
         if (c.listed) {
             EXPECT_GT(rows, 0);
             EXPECT_EQ(rows, Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG18_INCONSISTENCIA_ARQUIVO WHERE "
@@ -174,7 +183,7 @@ TEST_F(PayrollImportWindow, TheFirstEntryDialogImportsAndClosesOnlyWhenImported)
         bool accepted;
     };
     QStringList refused = SoundFile();
-    refused.removeFirst();  // no header
+    refused.removeFirst(); // no header
     for (const Case& c : {Case{refused, {results::kNo}, false}, Case{SoundFile(), {results::kNo}, true}}) {
         ui_.Reset();
         ui_.AnswerOpen(Write(c.lines));
@@ -191,9 +200,10 @@ TEST_F(PayrollImportWindow, TheFirstEntryDialogImportsAndClosesOnlyWhenImported)
                   QStringLiteral("Selecione o arquivo de folha de pagamento para importação"));
         EXPECT_EQ(entry.result() == QDialog::Accepted, c.accepted) << Shown().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(entry.isVisible(), !c.accepted);
-        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG02_EMPRESA WHERE IC_ESTADO_EMPRESA IN ('E', 'A')")) > 0,
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG02_EMPRESA WHERE IC_ESTADO_EMPRESA IN ('E', 'A')")) >
+                      0,
                   c.accepted);
     }
 }
 
-}  // namespace
+} // namespace
