@@ -18,9 +18,19 @@ const char* const kReportUsage =
     "uso: zolt-cli [--home PASTA] report guide --pdf ARQUIVO --file-id ID [--employer TIPO:INSCRICAO]\n"
     "     zolt-cli [--home PASTA] report statement --pdf ARQUIVO --typed-line LINHA [--pis PIS]\n"
     "     zolt-cli [--home PASTA] report homologation --pdf ARQUIVO [--file-number N]\n"
+    "     zolt-cli [--home PASTA] report register --pdf ARQUIVO [--list employers|workers|changes] ...\n"
+    "     zolt-cli [--home PASTA] report inconsistencies --pdf ARQUIVO --origin N\n"
+    "     zolt-cli [--home PASTA] report occurrences --pdf ARQUIVO [--bond VINCULO]\n"
+    "     zolt-cli [--home PASTA] report balances --pdf ARQUIVO [--employer TIPO:INSCRICAO] [--pis PIS]\n"
+    "     zolt-cli [--home PASTA] report files --pdf ARQUIVO --type 3|6|7|9 [--protocol P] [--file-id ID]\n"
     "\n"
     "Grava em PDF as guias de recolhimento rescisório dos empregadores de um arquivo\n"
-    "gerado (guide), ou o demonstrativo de cada trabalhador de uma guia (statement).\n"
+    "gerado (guide), o demonstrativo de cada trabalhador de uma guia (statement), as\n"
+    "ocorrências de um arquivo chave identificação (homologation), as relações do\n"
+    "cadastro (register), as inconsistências de uma carga ou do fechamento\n"
+    "(inconsistencies), as ocorrências do arquivo saldo rescisório (occurrences), os\n"
+    "saldos (balances) e os arquivos gerados para envio (files); cada um destes\n"
+    "mostra as suas opções com --help.\n"
     "  --pdf ARQUIVO            arquivo PDF a gravar\n"
     "  --file-id ID             identificador do arquivo gerado (30 dígitos)\n"
     "  --employer TIPO:INSCR.   só as guias do empregador (tipo 1 CNPJ, 2 CEI)\n"
@@ -139,7 +149,7 @@ int RunReport(const QStringList& arguments)
         return *status;
     const QStringList positional = options.Positional();
     if (positional.isEmpty())
-        return options.Fail(QStringLiteral("falta o relatório: guide ou statement"));
+        return options.Fail(QStringLiteral("falta o relatório"));
     if (positional.size() > 1)
         return options.Fail(QStringLiteral("argumento inesperado: ") + positional.at(1));
     const QString kind = positional.first();
