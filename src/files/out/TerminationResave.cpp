@@ -3,6 +3,7 @@
 #include "calc/unGuia.h"
 #include "db/unTDBUtils.h"
 #include "files/RecordCodec.h"
+#include "files/out/EnvelopeWorkFolder.h"
 #include "files/out/TableExport.h"
 #include "files/out/unArquivosEnviados.h"
 #include "files/out/unProtocolo.h"
@@ -10,16 +11,12 @@
 #include "register/unResponsavel.h"
 #include "shell/ConversionError.h"
 #include "shell/Conversions.h"
-#include "shell/Cp1252.h"
 #include "shell/SqlLiterals.h"
 #include "shell/unGlobal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -32,14 +29,6 @@ const QString kEnvelopeNotWritten = QStringLiteral("0524");
 // The same hidden work folder as a generation's: whichever runs next into
 // the folder removes one left by a run that was stopped.
 const QString kWorkPrefix = QStringLiteral(".GuiaZOLT-");
-
-void RemoveLeftWorkFolders(const QDir& dir)
-{
-    const QStringList left =
-        dir.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : left)
-        QDir(dir.filePath(name)).removeRecursively();
-}
 
 // A whole termination file: header first, trailer last.
 bool WholeFile(const QStringList& lines)
@@ -113,7 +102,7 @@ bool TRegravaArqRescisorio::Save(const QString& fileIdentifier, const QString& e
     }
 
     TDBUtils& db = global::Db();
-    std::unique_ptr<QTemporaryDir> work;
+    TEnvelopeWorkFolder work(kWorkPrefix);
     try {
         TransactionGuard transaction(db);
         // The collection date of the file's first employer guide.
@@ -135,19 +124,10 @@ bool TRegravaArqRescisorio::Save(const QString& fileIdentifier, const QString& e
             responsible.InscriptionNumber() == ToInt64(header.mid(61, 14)) && !responsible.name.trimmed().isEmpty())
             name = responsible.name.trimmed();
 
-        RemoveLeftWorkFolders(dir);
-        work = std::make_unique<QTemporaryDir>(dir.filePath(kWorkPrefix + QStringLiteral("XXXXXX")));
-        if (!work->isValid())
+        if (!work.Create(dir.path()))
             throw EFailed{kEnvelopeNotWritten};
-        const QDir workDir(work->path());
-        QSaveFile file(workDir.filePath(TArqRescisorio::RecordFileName()));
-        if (!file.open(QIODevice::WriteOnly))
-            throw EFailed{kEnvelopeNotWritten};
-        QString text;
-        for (const QString& line : lines)
-            text += line + QStringLiteral("\r\n");
-        file.write(cp1252::Encode(text));
-        if (!file.commit())
+        const QDir workDir(work.Path());
+        if (!work.WriteLines(TArqRescisorio::RecordFileName(), lines))
             throw EFailed{kEnvelopeNotWritten};
 
         const QString guides = TArqRescisorio::GuidesFileName();
@@ -173,11 +153,9 @@ bool TRegravaArqRescisorio::Save(const QString& fileIdentifier, const QString& e
         if (!registry.Update())
             throw EFailed{registry.MessageCode().isEmpty() ? kDatabase : registry.MessageCode()};
         // Into place before the commit: the registry never names an envelope
-        // that is not there. rename(2) replaces a file the user chose to
+        // that is not there; the move replaces a file the user chose to
         // overwrite (the first envelope, often) in one step.
-        const QByteArray from = QFile::encodeName(workDir.filePath(target.fileName()));
-        const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-        if (std::rename(from.constData(), to.constData()) != 0)
+        if (!work.MoveInto(target.fileName(), target.absoluteFilePath()))
             throw EFailed{kEnvelopeNotWritten};
         transaction.Commit();
     } catch (const EFailed& failed) {

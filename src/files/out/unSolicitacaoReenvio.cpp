@@ -1,14 +1,15 @@
 #include "files/out/unSolicitacaoReenvio.h"
 
 #include "db/unTDBUtils.h"
+#include "files/out/EnvelopeWorkFolder.h"
 #include "files/out/uEnvelopadorRVK.h"
+#include "files/out/unArquivosEnviados.h"
 #include "files/out/unProtocolo.h"
 #include "register/unResponsavel.h"
 #include "shell/Barcode.h"
 #include "shell/CheckDigits.h"
 #include "shell/ConversionError.h"
 #include "shell/Conversions.h"
-#include "shell/Cp1252.h"
 #include "shell/Dates.h"
 #include "shell/FileIdentifier.h"
 #include "shell/ProgramFolder.h"
@@ -19,9 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
-#include <cstdio>
 #include <memory>
 
 using record::Kind;
@@ -241,34 +239,8 @@ const QString kNotANumber = QStringLiteral("0011");
 const QString kDatabase = QStringLiteral("0144");
 const QString kEnvelopeNotWritten = QStringLiteral("0524");
 
-// The envelope is made in a hidden work folder beside its place and moved in
-// only after the registry rows are committed: a request stopped at any moment
-// leaves no envelope under the user's name without its rows, only this
-// folder, which the next request into the same place removes.
+// Each kind of request has its own hidden work folder beside the envelope.
 const QString kWorkPrefix = QStringLiteral(".SolicitacaoReenvio-");
-
-void RemoveLeftWorkFolders(const QDir& dir)
-{
-    const QStringList left =
-        dir.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : left)
-        QDir(dir.filePath(name)).removeRecursively();
-}
-
-// Takes back the rows of a file registered whose envelope could not take its
-// place after all.
-void Unregister(TDBUtils& db, const QString& fileIdentifier)
-{
-    const QString where = QStringLiteral(" WHERE NU_IDENTIFICADOR_ARQUIVO = ") + SqlText(fileIdentifier);
-    try {
-        TransactionGuard transaction(db);
-        db.Execute(QStringLiteral("DELETE FROM QDVTBG15_ENVIO_EMPRESA") + where);
-        db.Execute(QStringLiteral("DELETE FROM QDVTBG13_ARQUIVO") + where);
-        transaction.Commit();
-    } catch (const std::exception&) {
-        // The request already answers that it failed.
-    }
-}
 
 } // namespace
 
@@ -342,20 +314,6 @@ bool TSolicitacaoReenvio::Register(const std::vector<reenvio::TGuiaReenvio>& gui
 
 bool TSolicitacaoReenvio::Seal(const QString& workFolder, const QString& envelopeName)
 {
-    // Written whole or not at all.
-    QSaveFile file(QDir(workFolder).filePath(RecordFileName()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetLastResult(kEnvelopeNotWritten);
-        return false;
-    }
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    file.write(cp1252::Encode(text));
-    if (!file.commit()) {
-        SetLastResult(kEnvelopeNotWritten);
-        return false;
-    }
     const QList<TBussinessInfo> info{
         {QStringLiteral("tparquivo"), QString::number(filetype::kResendRequest)},
         {QStringLiteral("tpresponsavel"), QString::number(responsibleType_)},
@@ -428,7 +386,7 @@ bool TSolicitacaoReenvio::Request(const std::vector<reenvio::TGuiaReenvio>& guid
     const QString envelopeName = chosen.fileName();
     fileName = chosen.absoluteFilePath();
 
-    std::unique_ptr<QTemporaryDir> work;
+    TEnvelopeWorkFolder work(kWorkPrefix);
     try {
         TDBUtils& db = Db();
         const TDateTime today = ServerNow(false);
@@ -437,17 +395,15 @@ bool TSolicitacaoReenvio::Request(const std::vector<reenvio::TGuiaReenvio>& guid
         TransactionGuard transaction(db);
         if (!Register(guides, today))
             return false;
-        if (!dir.exists()) {
+        if (!work.Create(dir.path())) {
             SetLastResult(kEnvelopeNotWritten);
             return false;
         }
-        RemoveLeftWorkFolders(dir);
-        work = std::make_unique<QTemporaryDir>(dir.filePath(kWorkPrefix + QStringLiteral("XXXXXX")));
-        if (!work->isValid()) {
+        if (!work.WriteLines(RecordFileName(), lines)) {
             SetLastResult(kEnvelopeNotWritten);
             return false;
         }
-        if (!Seal(work->path(), envelopeName))
+        if (!Seal(work.Path(), envelopeName))
             return false;
         transaction.Commit();
     } catch (const std::exception&) {
@@ -456,12 +412,9 @@ bool TSolicitacaoReenvio::Request(const std::vector<reenvio::TGuiaReenvio>& guid
         return false;
     }
 
-    // rename(2) replaces a file the user chose to overwrite in one step.
-    const QByteArray from = QFile::encodeName(QDir(work->path()).filePath(envelopeName));
-    const QByteArray to = QFile::encodeName(fileName);
-    if (std::rename(from.constData(), to.constData()) != 0) {
+    if (!work.MoveInto(envelopeName, fileName)) {
         // The rows must not list a file that is not there.
-        Unregister(Db(), identifier_);
+        TArquivosEnviados().Delete(identifier_);
         SetLastResult(kEnvelopeNotWritten);
         return false;
     }

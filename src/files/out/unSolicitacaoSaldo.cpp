@@ -1,12 +1,13 @@
 #include "files/out/unSolicitacaoSaldo.h"
 
 #include "db/unTDBUtils.h"
+#include "files/out/EnvelopeWorkFolder.h"
 #include "files/out/uEnvelopadorRVK.h"
+#include "files/out/unArquivosEnviados.h"
 #include "files/out/unProtocolo.h"
 #include "register/unResponsavel.h"
 #include "shell/ConversionError.h"
 #include "shell/Conversions.h"
-#include "shell/Cp1252.h"
 #include "shell/FileIdentifier.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SqlLiterals.h"
@@ -16,10 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 using record::Kind;
@@ -250,40 +248,14 @@ const QString kEnvelopeNotWritten = QStringLiteral("0524");
 const QString kNoData = QStringLiteral("0088");
 const QString kDatabase = QStringLiteral("0144");
 
-// The envelope is made in a hidden work folder beside its place and moved in
-// only after the registry rows are committed: a request stopped at any moment
-// leaves no envelope under the user's name without its rows, only this
-// folder, which the next request into the same place removes.
+// Each kind of request has its own hidden work folder beside the envelope.
 const QString kWorkPrefix = QStringLiteral(".SolicitacaoIS-");
-
-void RemoveLeftWorkFolders(const QDir& dir)
-{
-    const QStringList left =
-        dir.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : left)
-        QDir(dir.filePath(name)).removeRecursively();
-}
 
 TDateTime ServerDate(TDBUtils& db)
 {
     auto rows = db.Select(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"));
     rows->First();
     return rows->Fields(0).AsDateOrNull();
-}
-
-// Takes back the rows of a file registered whose envelope could not take its
-// place after all.
-void Unregister(TDBUtils& db, const QString& fileIdentifier)
-{
-    const QString where = QStringLiteral(" WHERE NU_IDENTIFICADOR_ARQUIVO = ") + SqlText(fileIdentifier);
-    try {
-        TransactionGuard transaction(db);
-        for (const char* table : {"QDVTBG16_ENVIO_EMPREGADO", "QDVTBG15_ENVIO_EMPRESA", "QDVTBG13_ARQUIVO"})
-            db.Execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + where);
-        transaction.Commit();
-    } catch (const std::exception&) {
-        // The request already answers that it failed.
-    }
 }
 
 } // namespace
@@ -373,20 +345,6 @@ bool TSolicitacaoSaldoRecisorio::Register(const TArrRegRegistro& records, TDateT
 
 bool TSolicitacaoSaldoRecisorio::Seal(const QString& workFolder, const QString& envelopeName)
 {
-    // Written whole or not at all.
-    QSaveFile file(QDir(workFolder).filePath(RecordFileName()));
-    if (!file.open(QIODevice::WriteOnly)) {
-        SetLastResult(kEnvelopeNotWritten);
-        return false;
-    }
-    QString text;
-    for (const QString& line : lines)
-        text += line + QStringLiteral("\r\n");
-    file.write(cp1252::Encode(text));
-    if (!file.commit()) {
-        SetLastResult(kEnvelopeNotWritten);
-        return false;
-    }
     const QList<TBussinessInfo> info{
         {QStringLiteral("tparquivo"), QStringLiteral("7")},
         {QStringLiteral("tpresponsavel"), QString::number(responsibleType_)},
@@ -437,7 +395,7 @@ bool TSolicitacaoSaldoRecisorio::Request(const TArrRegRegistro& records)
     const QString envelopeName = chosen.fileName();
     fileName = chosen.absoluteFilePath();
 
-    std::unique_ptr<QTemporaryDir> work;
+    TEnvelopeWorkFolder work(kWorkPrefix);
     try {
         TDBUtils& db = Db();
         const TDateTime today = ServerDate(db);
@@ -449,17 +407,15 @@ bool TSolicitacaoSaldoRecisorio::Request(const TArrRegRegistro& records)
         TStatementBatch batch(db);
         if (!Register(records, today))
             return false;
-        if (!dir.exists()) {
+        if (!work.Create(dir.path())) {
             SetLastResult(kEnvelopeNotWritten);
             return false;
         }
-        RemoveLeftWorkFolders(dir);
-        work = std::make_unique<QTemporaryDir>(dir.filePath(kWorkPrefix + QStringLiteral("XXXXXX")));
-        if (!work->isValid()) {
+        if (!work.WriteLines(RecordFileName(), lines)) {
             SetLastResult(kEnvelopeNotWritten);
             return false;
         }
-        if (!Seal(work->path(), envelopeName))
+        if (!Seal(work.Path(), envelopeName))
             return false;
         transaction.Commit();
     } catch (const std::exception&) {
@@ -468,12 +424,9 @@ bool TSolicitacaoSaldoRecisorio::Request(const TArrRegRegistro& records)
         return false;
     }
 
-    // rename(2) replaces a file the user chose to overwrite in one step.
-    const QByteArray from = QFile::encodeName(QDir(work->path()).filePath(envelopeName));
-    const QByteArray to = QFile::encodeName(fileName);
-    if (std::rename(from.constData(), to.constData()) != 0) {
+    if (!work.MoveInto(envelopeName, fileName)) {
         // The rows must not list a file that is not there.
-        Unregister(Db(), identifier_);
+        TArquivosEnviados().Delete(identifier_);
         SetLastResult(kEnvelopeNotWritten);
         return false;
     }

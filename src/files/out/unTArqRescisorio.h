@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-class QTemporaryDir;
+class TEnvelopeWorkFolder;
 
 // The termination file: what the employer sends the bank to collect the
 // termination deposits of the closed movement. One header for the responsible
@@ -279,7 +279,7 @@ private:
     rescisorio::THeader header_;
     QString identifier_;
     QString savedFile_;
-    std::unique_ptr<QTemporaryDir> work_;
+    std::unique_ptr<TEnvelopeWorkFolder> work_;
     QString envelopeName_ = EnvelopeFileName();
     std::function<void()> beforeCommit_;
     QString employerName_;

@@ -7,6 +7,7 @@
 #include "calc/unTCalculo.h"
 #include "db/RowPrefetch.h"
 #include "db/unFBUtils.h"
+#include "files/out/EnvelopeWorkFolder.h"
 #include "files/out/TableExport.h"
 #include "files/out/uEnvelopadorRVK.h"
 #include "files/out/unProtocolo.h"
@@ -17,7 +18,6 @@
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
 #include "shell/Conversions.h"
-#include "shell/Cp1252.h"
 #include "shell/FileIdentifier.h"
 #include "shell/SqlLiterals.h"
 #include "shell/unGlobal.h"
@@ -25,10 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-#include <QTemporaryDir>
-#include <cstdio>
 
 using namespace rescisorio;
 
@@ -41,7 +38,10 @@ struct EAbort {};
 // whatever record it was; what was wrong goes in the finding's content.
 const QString kRefusedLineRecord = QStringLiteral("00");
 
-QString KeyText(qint64 value) { return value ? QString::number(value) : QString(); }
+QString KeyText(qint64 value)
+{
+    return value ? QString::number(value) : QString();
+}
 
 TDateTime ServerDate(TDBUtils& db)
 {
@@ -118,7 +118,7 @@ QString ProgramVersion(TDBUtils& db)
     return rows->Fields(0).AsString();
 }
 
-}  // namespace
+} // namespace
 
 TArqRescisorio::TArqRescisorio(QString folder, IBarcodeClock& clock)
     : TArquivo(kOrigin), folder_(std::move(folder)), clock_(clock)
@@ -139,9 +139,8 @@ void TArqRescisorio::Finding(int message, const QString& recordType, TVinculo* b
     }
     RecordFinding(content, recordType, worker, admission, category, pis, employerName_,
                   bond ? KeyText(bond->employerInscription) : QString(),
-                  bond ? QString::number(bond->employerType) : QString(), header_.name,
-                  KeyText(header_.inscription), QString::number(header_.inscriptionType), message,
-                  static_cast<int>(lines_.Lines().size()) + 1);
+                  bond ? QString::number(bond->employerType) : QString(), header_.name, KeyText(header_.inscription),
+                  QString::number(header_.inscriptionType), message, static_cast<int>(lines_.Lines().size()) + 1);
 }
 
 TBondRecord TArqRescisorio::BondRecord(TVinculo& bond, double fineBase)
@@ -309,9 +308,9 @@ bool TArqRescisorio::WriteBond(TVinculo& bond, IProgressSink&)
     bool first = true;
     for (const TLoanContract& loan : loans) {
         if (record.loanIndicator == QLatin1String("S")) {
-            const TDateTime contractDate = loan.date.isEmpty()
-                                               ? TDateTime::Null()
-                                               : TDateTime::FromDate(QDate::fromString(loan.date, QStringLiteral("dd/MM/yyyy")));
+            const TDateTime contractDate =
+                loan.date.isEmpty() ? TDateTime::Null()
+                                    : TDateTime::FromDate(QDate::fromString(loan.date, QStringLiteral("dd/MM/yyyy")));
             int problem = 0;
             if (bond.category != 1)
                 problem = 518;
@@ -504,19 +503,8 @@ bool TArqRescisorio::Build(IProgressSink& progress)
 
 namespace {
 
-// The envelope is made in a hidden work folder beside its place and moved in
-// only after the commit: a generation stopped at any moment (killed, power
-// lost) leaves no envelope under the user's name, only this folder, which the
-// next generation into the same place removes.
+// The hidden work folder of a generation's envelope, beside its place.
 const QString kWorkPrefix = QStringLiteral(".GuiaZOLT-");
-
-void RemoveLeftWorkFolders(const QDir& dir)
-{
-    const QStringList left =
-        dir.entryList({kWorkPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : left)
-        QDir(dir.filePath(name)).removeRecursively();
-}
 
 } // namespace
 
@@ -525,21 +513,11 @@ bool TArqRescisorio::SaveAndSeal()
     const QDir dir(folder_);
     if (folder_.isEmpty() || !dir.exists())
         return false;
-    RemoveLeftWorkFolders(dir);
-    work_ = std::make_unique<QTemporaryDir>(dir.filePath(kWorkPrefix + QStringLiteral("XXXXXX")));
-    if (!work_->isValid())
+    work_ = std::make_unique<TEnvelopeWorkFolder>(kWorkPrefix);
+    if (!work_->Create(folder_))
         return false;
-    const QDir workDir(work_->path());
-    // Written whole under a temporary name and renamed, so no half file is
-    // ever left under the name the envelope takes.
-    QSaveFile file(workDir.filePath(RecordFileName()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QString text;
-    for (const QString& line : lines_.Lines())
-        text += line + QStringLiteral("\r\n");
-    file.write(cp1252::Encode(text));
-    if (!file.commit())
+    const QDir workDir(work_->Path());
+    if (!work_->WriteLines(RecordFileName(), lines_.Lines()))
         return false;
 
     const TDateTime payment = header_.paymentDate;
@@ -582,10 +560,7 @@ bool TArqRescisorio::PutEnvelopeInPlace()
 {
     if (!work_)
         return false;
-    const QByteArray from = QFile::encodeName(QDir(work_->path()).filePath(envelopeName_));
-    const QByteArray to = QFile::encodeName(savedFile_);
-    // rename(2) replaces a file the user chose to overwrite in one step.
-    const bool moved = std::rename(from.constData(), to.constData()) == 0;
+    const bool moved = work_->MoveInto(envelopeName_, savedFile_);
     work_.reset();
     return moved;
 }
