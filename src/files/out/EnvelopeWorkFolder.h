@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // An envelope is made in a hidden work folder beside its place and moved in
@@ -35,3 +36,20 @@ private:
     QString prefix_;
     std::unique_ptr<QTemporaryDir> dir_;
 };
+
+class TArquivo;
+class TDateTime;
+
+// The end every request to the bank shares once the user chose where to save
+// it: the lines built, the registry rows written and the envelope sealed in
+// one transaction, the envelope moved into place after the commit (and the
+// rows taken back when it cannot be). Each step sets the file's result code
+// when it fails; otherwise "0524" (envelope) or "0144" (database) is set.
+struct TRequestSteps {
+    std::function<bool(TDateTime today)> build;
+    std::function<bool(TDateTime today)> registerRows;
+    std::function<bool(const QString& workFolder, const QString& envelopeName)> seal;
+};
+bool DeliverRequest(TArquivo& file, const QString& workPrefix, const QString& envelopePath,
+                    const QString& fileIdentifier, const QString& recordFileName, const QStringList& lines,
+                    const TRequestSteps& steps);

@@ -3,7 +3,6 @@
 #include "db/unTDBUtils.h"
 #include "files/out/EnvelopeWorkFolder.h"
 #include "files/out/uEnvelopadorRVK.h"
-#include "files/out/unArquivosEnviados.h"
 #include "files/out/unProtocolo.h"
 #include "register/unResponsavel.h"
 #include "shell/Barcode.h"
@@ -381,43 +380,12 @@ bool TSolicitacaoReenvio::Request(const std::vector<reenvio::TGuiaReenvio>& guid
         cancelled_ = true;
         return false;
     }
-    const QFileInfo chosen(path);
-    const QDir dir(chosen.absolutePath());
-    const QString envelopeName = chosen.fileName();
-    fileName = chosen.absoluteFilePath();
-
-    TEnvelopeWorkFolder work(kWorkPrefix);
-    try {
-        TDBUtils& db = Db();
-        const TDateTime today = ServerNow(false);
-        if (!Build(guides, today))
-            return false;
-        TransactionGuard transaction(db);
-        if (!Register(guides, today))
-            return false;
-        if (!work.Create(dir.path())) {
-            SetLastResult(kEnvelopeNotWritten);
-            return false;
-        }
-        if (!work.WriteLines(RecordFileName(), lines)) {
-            SetLastResult(kEnvelopeNotWritten);
-            return false;
-        }
-        if (!Seal(work.Path(), envelopeName))
-            return false;
-        transaction.Commit();
-    } catch (const std::exception&) {
-        if (LastResult().isEmpty())
-            SetLastResult(kDatabase);
+    fileName = QFileInfo(path).absoluteFilePath();
+    if (!DeliverRequest(*this, kWorkPrefix, fileName, identifier_, RecordFileName(), lines,
+                        {[&](TDateTime today) { return Build(guides, today); },
+                         [&](TDateTime today) { return Register(guides, today); },
+                         [this](const QString& folder, const QString& name) { return Seal(folder, name); }}))
         return false;
-    }
-
-    if (!work.MoveInto(envelopeName, fileName)) {
-        // The rows must not list a file that is not there.
-        TArquivosEnviados().Delete(identifier_);
-        SetLastResult(kEnvelopeNotWritten);
-        return false;
-    }
     savedFile_ = fileName;
     return true;
 }

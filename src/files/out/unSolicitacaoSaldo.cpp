@@ -3,7 +3,6 @@
 #include "db/unTDBUtils.h"
 #include "files/out/EnvelopeWorkFolder.h"
 #include "files/out/uEnvelopadorRVK.h"
-#include "files/out/unArquivosEnviados.h"
 #include "files/out/unProtocolo.h"
 #include "register/unResponsavel.h"
 #include "shell/ConversionError.h"
@@ -246,17 +245,9 @@ namespace {
 
 const QString kEnvelopeNotWritten = QStringLiteral("0524");
 const QString kNoData = QStringLiteral("0088");
-const QString kDatabase = QStringLiteral("0144");
 
 // Each kind of request has its own hidden work folder beside the envelope.
 const QString kWorkPrefix = QStringLiteral(".SolicitacaoIS-");
-
-TDateTime ServerDate(TDBUtils& db)
-{
-    auto rows = db.Select(QStringLiteral("SELECT CURRENT_DATE FROM RDB$DATABASE"));
-    rows->First();
-    return rows->Fields(0).AsDateOrNull();
-}
 
 } // namespace
 
@@ -390,46 +381,17 @@ bool TSolicitacaoSaldoRecisorio::Request(const TArrRegRegistro& records)
         cancelled_ = true;
         return false;
     }
-    const QFileInfo chosen(path);
-    const QDir dir(chosen.absolutePath());
-    const QString envelopeName = chosen.fileName();
-    fileName = chosen.absoluteFilePath();
-
-    TEnvelopeWorkFolder work(kWorkPrefix);
-    try {
-        TDBUtils& db = Db();
-        const TDateTime today = ServerDate(db);
-        if (!Build(records, today))
-            return false;
-        TransactionGuard transaction(db);
-        // The worker rows reach the engine in blocks; one refused fails the
-        // statement after it, or the commit.
-        TStatementBatch batch(db);
-        if (!Register(records, today))
-            return false;
-        if (!work.Create(dir.path())) {
-            SetLastResult(kEnvelopeNotWritten);
-            return false;
-        }
-        if (!work.WriteLines(RecordFileName(), lines)) {
-            SetLastResult(kEnvelopeNotWritten);
-            return false;
-        }
-        if (!Seal(work.Path(), envelopeName))
-            return false;
-        transaction.Commit();
-    } catch (const std::exception&) {
-        if (LastResult().isEmpty())
-            SetLastResult(kDatabase);
+    fileName = QFileInfo(path).absoluteFilePath();
+    if (!DeliverRequest(*this, kWorkPrefix, fileName, identifier_, RecordFileName(), lines,
+                        {[&](TDateTime today) { return Build(records, today); },
+                         [&](TDateTime today) {
+                             // The worker rows reach the engine in blocks; one
+                             // refused fails the statement after it, or the commit.
+                             TStatementBatch batch(Db());
+                             return Register(records, today);
+                         },
+                         [this](const QString& folder, const QString& name) { return Seal(folder, name); }}))
         return false;
-    }
-
-    if (!work.MoveInto(envelopeName, fileName)) {
-        // The rows must not list a file that is not there.
-        TArquivosEnviados().Delete(identifier_);
-        SetLastResult(kEnvelopeNotWritten);
-        return false;
-    }
     savedFile_ = fileName;
     return true;
 }
