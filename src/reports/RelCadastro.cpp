@@ -236,16 +236,18 @@ std::optional<TReportModel> TRelTrabalhadores::Build(const TSelection& selection
     TReportModel model =
         NewModel(TReportFrame::Landscape, QStringLiteral("RELAÇÃO DOS TRABALHADORES CONSTANTES NA BASE"));
     model.columns = {{QStringLiteral("PIS/PASEP"), 1.35, TCellAlign::Left},
-                     // A name of 70 characters, the longest the register takes.
-                     {QStringLiteral("NOME TRABALHADOR"), 4.5, TCellAlign::Left},
+                     // Names of up to 70 characters go on over a second line.
+                     {QStringLiteral("NOME TRABALHADOR"), 3.9, TCellAlign::Left},
                      {QStringLiteral("CART  TRAB"), 1.4, TCellAlign::Left},
                      {QStringLiteral("ADMISSÃO"), 1.05, TCellAlign::Center},
                      {QStringLiteral("CATEGORIA"), 0.9, TCellAlign::Center},
                      {QStringLiteral("DATA OPÇÃO"), 1.05, TCellAlign::Center},
                      {QStringLiteral("DATA NASC"), 1.05, TCellAlign::Center},
-                     {QStringLiteral("MOVIMENTAÇÃO"), 1.35, TCellAlign::Left},
-                     {QStringLiteral("TOMADOR"), 1.6, TCellAlign::Left},
-                     {QStringLiteral("AVISO PRÉVIO"), 1.6, TCellAlign::Left}};
+                     {QStringLiteral("MOVIMENTAÇÃO"), 1.6, TCellAlign::Left},
+                     {QStringLiteral("TOMADOR"), 1.95, TCellAlign::Left},
+                     {QStringLiteral("AVISO PRÉVIO"), 2.3, TCellAlign::Left}};
+    // The name's width in characters, where a longer one goes on.
+    const std::vector<int> widths{0, 36};
 
     // The employers' order first, then the user's columns; the name, PIS,
     // admission and category after them keep every run in the same order.
@@ -292,7 +294,8 @@ std::optional<TReportModel> TRelTrabalhadores::Build(const TSelection& selection
             const QString movementDate = Date(DateOf(r, "DT_MOVIMENTACAO_VINCULO"));
             const QString movementCode = Text(r, "CO_MOVIMENTACAO");
             const qint64 category = Number(r, "NU_CATEGORIA");
-            model.groups.back().rows.push_back(
+            AddWrappedRow(
+                model.groups.back(),
                 {Pis(Number(r, "NU_PIS")), Text(r, "NO_EMPREGADO"),
                  workCard ? WorkCard(Text(r, "NU_CTPS"), Text(r, "NU_SERIE_CTPS")) : QString(),
                  Date(DateOf(r, "DT_ADMISSAO_VINCULO")),
@@ -301,7 +304,8 @@ std::optional<TReportModel> TRelTrabalhadores::Build(const TSelection& selection
                  movementDate.isEmpty() && movementCode.isEmpty() ? QString()
                                                                   : movementDate + QStringLiteral(" - ") + movementCode,
                  Inscription(static_cast<int>(Number(r, "NU_TIPO_INSO_TMDR")), Number(r, "NU_INSCRICAO_TMDR")),
-                 Notice(static_cast<int>(Number(r, "IC_AVISO_PREVIO")))});
+                 Notice(static_cast<int>(Number(r, "IC_AVISO_PREVIO")))},
+                widths);
         }
     } catch (const std::exception&) {
         messageCode_ = kDatabase;

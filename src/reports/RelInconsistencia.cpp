@@ -26,10 +26,10 @@ struct FindingColumn {
 // of names and contents, 4 of the messages' mixed case.
 const std::vector<FindingColumn> kFileColumns = {
     {"REGISTRO", 44, TCellAlign::Center, 4},
-    {"LINHA DO ERRO", 52, TCellAlign::Center, 9},
-    {"CONTEÚDO DO CAMPO", 108, TCellAlign::Left, 20},
-    {"TRABALHADOR", 96, TCellAlign::Left, 16},
-    {"PIS/PASEP", 64, TCellAlign::Left, 14},
+    {"LINHA DO ERRO", 70, TCellAlign::Center, 9},
+    {"CONTEÚDO DO CAMPO", 100, TCellAlign::Left, 19},
+    {"TRABALHADOR", 88, TCellAlign::Left, 15},
+    {"PIS/PASEP", 62, TCellAlign::Left, 14},
     {"ADMISSÃO", 48, TCellAlign::Left, 10},
     {"CAT", 20, TCellAlign::Center, 3},
     {"CÓDIGO - DESCRIÇÃO DO ERRO", 123, TCellAlign::Left, 27},
@@ -106,47 +106,6 @@ QString TRelInconsistencia::PisText(const QString& pis)
     return FormatPis(digits);
 }
 
-QStringList TRelInconsistencia::Lines(const QString& text, int width)
-{
-    QString rest = text.trimmed();
-    QStringList lines;
-    if (width <= 0 || rest.size() <= width) {
-        lines << rest;
-        return lines;
-    }
-    while (rest.size() > width) {
-        // Cut at the last blank that leaves the line something; a word longer
-        // than the line is cut where the line ends.
-        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), width);
-        if (cut <= 0)
-            cut = width;
-        lines << rest.left(cut).trimmed();
-        rest = rest.mid(cut).trimmed();
-    }
-    if (!rest.isEmpty())
-        lines << rest;
-    return lines;
-}
-
-void TRelInconsistencia::AddWrapped(TReportGroup& group, const QStringList& cells, const std::vector<int>& widths)
-{
-    std::vector<QStringList> columns;
-    qsizetype height = 1;
-    for (qsizetype c = 0; c < cells.size(); ++c) {
-        const int width = c < static_cast<qsizetype>(widths.size()) ? widths[static_cast<std::size_t>(c)] : 0;
-        columns.push_back(Lines(cells.at(c), width));
-        height = std::max(height, columns.back().size());
-    }
-    group.continuation.resize(group.rows.size(), false);
-    for (qsizetype line = 0; line < height; ++line) {
-        QStringList row;
-        for (const QStringList& column : columns)
-            row << column.value(line);
-        group.rows.push_back(row);
-        group.continuation.push_back(line > 0);
-    }
-}
-
 std::optional<TReportModel> TRelInconsistencia::Build(int originNumber)
 {
     messageCode_.clear();
@@ -214,7 +173,7 @@ std::optional<TReportModel> TRelInconsistencia::Build(int originNumber)
             cells << findings.recordType.trimmed() << (findings.line > 0 ? QString::number(findings.line) : QString());
         cells << findings.fieldContent.trimmed() << findings.workerName.trimmed() << PisText(findings.pis)
               << AdmissionText(findings.admission) << findings.category.trimmed() << findings.Description();
-        AddWrapped(model.groups.back(), cells, widths);
+        AddWrappedRow(model.groups.back(), cells, widths);
     }
     return model;
 }

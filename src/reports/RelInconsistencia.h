@@ -34,15 +34,6 @@ public:
     // recorded.
     static QString PisText(const QString& pis);
 
-    // A cell text cut into lines of at most `width` characters, at a blank
-    // where there is one, so that a long content or message prints whole over
-    // as many lines as it needs instead of being cut short on the page.
-    static QStringList Lines(const QString& text, int width);
-    // Appends one row, continued on as many rows as its longest cell needs
-    // (kept together on one page): each cell is cut into lines of its
-    // column's width in characters.
-    static void AddWrapped(TReportGroup& group, const QStringList& cells, const std::vector<int>& widths);
-
 protected:
     QString messageCode_;
 };

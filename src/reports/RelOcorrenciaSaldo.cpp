@@ -141,7 +141,7 @@ std::optional<TReportModel> TRelOcorrenciaSaldo::Build(const std::optional<TBond
             // with one another.
             bool keepWithAbove = false;
             if (!groupHasWorkers) {
-                TRelInconsistencia::AddWrapped(group, workerTitles, kTitleWidths);
+                AddWrappedRow(group, workerTitles, kTitleWidths);
                 groupHasWorkers = true;
                 keepWithAbove = true;
             }
@@ -155,7 +155,7 @@ std::optional<TReportModel> TRelOcorrenciaSaldo::Build(const std::optional<TBond
                 QStringList cells = i == 0 ? first : QStringList{QString(), QString(), QString()};
                 cells << codes.at(i) + QStringLiteral(" - ") + (text == texts.end() ? QString() : text->second);
                 const std::size_t start = group.rows.size();
-                TRelInconsistencia::AddWrapped(group, cells, kWidths);
+                AddWrappedRow(group, cells, kWidths);
                 if (keepWithAbove || i > 0)
                     group.continuation[start] = true;
                 keepWithAbove = false;

@@ -55,6 +55,15 @@ public:
     int RowCount() const;
 };
 
+// A cell text cut into lines of at most `width` characters, at a blank
+// where there is one, so that a long content or message prints whole over as
+// many lines as it needs instead of being cut short on the page.
+QStringList WrappedLines(const QString& text, int width);
+// Appends one row, continued on as many rows as its longest cell needs (kept
+// together on one page): each cell is cut into lines of its column's width in
+// characters (0: not cut).
+void AddWrappedRow(TReportGroup& group, const QStringList& cells, const std::vector<int>& widths);
+
 // The page counter of the page header: page and total as three digits each,
 // "001/012".
 QString PageCounterText(int page, int total);

@@ -178,7 +178,7 @@ TEST_P(ReportLines, CutAtABlankOrWhereTheLineEnds)
     QStringList expected;
     for (const char* l : c.lines)
         expected << QString::fromUtf8(l);
-    EXPECT_EQ(TRelInconsistencia::Lines(QString::fromUtf8(c.text), c.width), expected);
+    EXPECT_EQ(WrappedLines(QString::fromUtf8(c.text), c.width), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ReportLines,
@@ -564,7 +564,7 @@ TEST(FindingBlocks, AFindingsLinesAreNeverSplitOverTwoPages)
         for (int i = 0; i < singles; ++i)
             g.rows.push_back({QStringLiteral("LINHA %1").arg(i)});
         if (block) {
-            TRelInconsistencia::AddWrapped(g, {QStringLiteral("BLOCO1 BLOCO2 BLOCO3")}, {6});
+            AddWrappedRow(g, {QStringLiteral("BLOCO1 BLOCO2 BLOCO3")}, {6});
             EXPECT_EQ(g.rows.size(), static_cast<std::size_t>(singles) + 3);
         }
         m.groups.push_back(g);

@@ -355,7 +355,9 @@ TEST_F(RegisterReports, EachListAsPdf)
         EXPECT_TRUE(text.at(0).contains(QString::fromUtf8(expected))) << expected << "\n" << text.at(0).toStdString();
     EXPECT_LT(text.at(0).indexOf(QStringLiteral("MARIA DA SILVA")),
               text.at(0).indexOf(QStringLiteral("JOSE DE SOUZA")));
-    EXPECT_TRUE(text.at(0).contains(longName)) << text.at(0).toStdString();
+    // The longest name goes on over the lines below its row, at its blanks.
+    for (const char* part : {"MARIA APARECIDA DOS SANTOS", "NASCIMENTO DE OLIVEIRA FERNANDES", "ALBUQUERQU"})
+        EXPECT_TRUE(text.at(0).contains(QString::fromUtf8(part))) << part << "\n" << text.at(0).toStdString();
 
     TRelAlteracaoCadastral changes;
     text = Pdf(*changes.Build(), QStringLiteral("register-changes.pdf"), &pages);
