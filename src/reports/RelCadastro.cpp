@@ -136,15 +136,17 @@ std::optional<TReportModel> TRelEmpresas::Build()
     using namespace register_texts;
     TReportModel model = NewModel(TReportFrame::Landscape, QStringLiteral("RELAÇÃO DAS EMPRESAS CONSTANTES NA BASE"));
     model.subtitle << QStringLiteral("RELATÓRIO PARA CONFERÊNCIA");
-    // Shares sized for the longest texts the payroll file carries: a street
-    // of 50 characters, district, city and contact of 20, an e-mail of 60.
+    // The longest texts the payroll file carries (a street of 50 characters,
+    // district, city and contact of 20, an e-mail of 60) go on over the lines
+    // below their row: the widths in characters where they are cut.
     model.columns = {
         {QStringLiteral("ENDEREÇO"), 3.65, TCellAlign::Left},  {QStringLiteral("BAIRRO"), 1.45, TCellAlign::Left},
         {QStringLiteral("CIDADE"), 1.45, TCellAlign::Left},    {QStringLiteral("UF"), 0.3, TCellAlign::Center},
         {QStringLiteral("CEP"), 0.95, TCellAlign::Center},     {QStringLiteral("TELEFONE"), 1.3, TCellAlign::Left},
         {QStringLiteral("CNAE"), 0.65, TCellAlign::Center},    {QStringLiteral("FPAS"), 0.5, TCellAlign::Center},
-        {QStringLiteral("SIMPLES"), 0.75, TCellAlign::Center}, {QStringLiteral("CONTATO"), 1.35, TCellAlign::Left},
-        {QStringLiteral("E-MAIL"), 3.6, TCellAlign::Left}};
+        {QStringLiteral("SIMPLES"), 0.75, TCellAlign::Center}, {QStringLiteral("CONTATO"), 2.15, TCellAlign::Left},
+        {QStringLiteral("E-MAIL"), 2.8, TCellAlign::Left}};
+    const std::vector<int> kWidths{32, 13, 13, 0, 0, 0, 0, 0, 0, 0, 26};
     try {
         const TDataSetPtr rows = global::Db().Select(
             QStringLiteral("SELECT EMP.NU_TIPO_INSO_EMPRA, EMP.NU_INSCRICAO, TRIM(EMP.NO_RAZAO_SOCIAL) AS "
@@ -160,13 +162,15 @@ std::optional<TReportModel> TRelEmpresas::Build()
             const qint64 activity = Number(r, "NU_IBGE");
             const qint64 fpas = Number(r, "NU_INSS");
             const qint64 simples = Number(r, "NU_SIMPLES");
-            group.rows.push_back({Text(r, "DE_LOGRADOURO"), Text(r, "NO_BAIRRO"), Text(r, "NO_LOCALIDADE"),
-                                  Text(r, "SG_UF"), ReportPostalCode(QString::number(Number(r, "NU_CEP"))),
-                                  Telephone(Number(r, "NU_DDD"), Number(r, "NU_TELEFONE")),
-                                  activity > 0 ? PadLeftZeros(QString::number(activity), 7) : QString(),
-                                  fpas > 0 ? PadLeftZeros(QString::number(fpas), 3) : QString(),
-                                  simples > 0 ? QString::number(simples) : QString(), Text(r, "NO_CONTATO"),
-                                  Text(r, "CO_ENDERECO_VIRTUAL_CONTATO")});
+            AddWrappedRow(group,
+                          {Text(r, "DE_LOGRADOURO"), Text(r, "NO_BAIRRO"), Text(r, "NO_LOCALIDADE"), Text(r, "SG_UF"),
+                           ReportPostalCode(QString::number(Number(r, "NU_CEP"))),
+                           Telephone(Number(r, "NU_DDD"), Number(r, "NU_TELEFONE")),
+                           activity > 0 ? PadLeftZeros(QString::number(activity), 7) : QString(),
+                           fpas > 0 ? PadLeftZeros(QString::number(fpas), 3) : QString(),
+                           simples > 0 ? QString::number(simples) : QString(), Text(r, "NO_CONTATO"),
+                           Text(r, "CO_ENDERECO_VIRTUAL_CONTATO")},
+                          kWidths);
             model.groups.push_back(std::move(group));
         }
     } catch (const std::exception&) {

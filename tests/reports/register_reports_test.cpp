@@ -113,10 +113,16 @@ TEST_F(RegisterReports, EveryEmployerWithItsAddressAndTaxData)
         {{QStringLiteral("QUADRA 5 LOTE 10"), QStringLiteral("ASA SUL"), QStringLiteral("BRASILIA"),
           QStringLiteral("DF"), QStringLiteral("70.390-100"), QStringLiteral("(61) 98765-4321"),
           QStringLiteral("4120400"), QStringLiteral("507"), QStringLiteral("2"), QString(), QString()}},
-        {{QStringLiteral("RUA DOUTOR JOSE BONIFACIO DE ANDRADA E SILVA 12345"), QStringLiteral("JARDIM DAS OLIVEIRAS"),
-          QStringLiteral("SAO JOSE DOS PINHAIS"), QStringLiteral("PR"), QStringLiteral("01.310-100"),
-          QStringLiteral("(11) 3333-4444"), QStringLiteral("4721102"), QStringLiteral("515"), QStringLiteral("1"),
-          QString(), QStringLiteral("contato.financeiro.departamento.pessoal@padariabompao.com.br")}}};
+        // The longest texts go on over the lines below, cut at their blanks.
+        {{QStringLiteral("RUA DOUTOR JOSE BONIFACIO DE"), QStringLiteral("JARDIM DAS"), QStringLiteral("SAO JOSE DOS"),
+          QStringLiteral("PR"), QStringLiteral("01.310-100"), QStringLiteral("(11) 3333-4444"),
+          QStringLiteral("4721102"), QStringLiteral("515"), QStringLiteral("1"), QString(),
+          QStringLiteral("contato.financeiro.departa")},
+         {QStringLiteral("ANDRADA E SILVA 12345"), QStringLiteral("OLIVEIRAS"), QStringLiteral("PINHAIS"), QString(),
+          QString(), QString(), QString(), QString(), QString(), QString(),
+          QStringLiteral("mento.pessoal@padariabompa")},
+         {QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+          QStringLiteral("o.com.br")}}};
     for (std::size_t g = 0; g < rows.size(); ++g)
         EXPECT_EQ(model->groups[g].rows, rows[g]) << g;
 }
@@ -334,9 +340,10 @@ TEST_F(RegisterReports, EachListAsPdf)
     EXPECT_NEAR(size.height(), 595, 1);
     for (const char* expected :
          {"RELAÇÃO DAS EMPRESAS CONSTANTES NA BASE", "RELATÓRIO PARA CONFERÊNCIA", "PAG: 001/001",
-          "EMPRESA: 051234567890 - CONSTRUTORA ALFA", "RUA DOUTOR JOSE BONIFACIO DE ANDRADA E SILVA 12345",
-          "JARDIM DAS OLIVEIRAS", "SAO JOSE DOS PINHAIS", "01.310-100", "(11) 3333-4444",
-          "contato.financeiro.departamento.pessoal@padariabompao.com.br", "JOAO CONTADOR SOUZA"})
+          "EMPRESA: 051234567890 - CONSTRUTORA ALFA", "01.310-100", "(11) 3333-4444",
+          // The longest texts go on over the lines below their row.
+          "RUA DOUTOR JOSE BONIFACIO DE", "ANDRADA E SILVA 12345", "JARDIM DAS", "OLIVEIRAS", "SAO JOSE DOS", "PINHAIS",
+          "contato.financeiro.departa", "mento.pessoal@padariabompa", "o.com.br", "JOAO CONTADOR SOUZA"})
         EXPECT_TRUE(text.at(0).contains(QString::fromUtf8(expected))) << expected << "\n" << text.at(0).toStdString();
     EXPECT_FALSE(text.at(0).contains(QStringLiteral("ESCRITORIO CONTABIL")));
 
