@@ -6,6 +6,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/Startup.h"
 #include "shell/TerminationSignals.h"
+#include "shell/Utf8Locale.h"
 #include "tools/cli/Cli.h"
 
 #include <QCoreApplication>
@@ -64,17 +65,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"simulate", RunSimulate},
-    {"import", RunImport},
-    {"findings", RunFindings},
-    {"files", RunFiles},
-    {"receipt", RunReceipt},
-    {"movement", RunMovement},
-    {"report", RunReport},
-    {"load", RunLoad},
-    {"request", RunRequest},
-    {"backup", RunBackup},
-    {"restore", RunRestore},
+    {"simulate", RunSimulate}, {"import", RunImport},     {"findings", RunFindings}, {"files", RunFiles},
+    {"receipt", RunReceipt},   {"movement", RunMovement}, {"report", RunReport},     {"load", RunLoad},
+    {"request", RunRequest},   {"backup", RunBackup},     {"restore", RunRestore},
 };
 
 int Run(const QStringList& args)
@@ -135,11 +128,12 @@ bool DrawsPages(int argc, char** argv)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    ExitOnTerminationSignals();  // before any thread starts
+    UseUtf8Locale();
+    ExitOnTerminationSignals(); // before any thread starts
     // The reports draw their pages with fonts, which takes a GUI application,
     // off screen when no platform is chosen so that it runs without a
     // display. The other commands stay a plain console program: no platform

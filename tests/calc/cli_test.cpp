@@ -5,10 +5,13 @@
 #include "shell/SqlLiterals.h"
 #include "support/TestHome.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,7 +38,8 @@ protected:
     void SetUp() override
     {
         TIbxUtils& db = home_.Connect();
-        for (const char* t : {"QDVTBT16_INDICE_GUIA_RESCISORIA", "QDVTBT17_INDICE_SIMPLIFICADO", "QDVTBT18_INDICE_PRORATA"})
+        for (const char* t :
+             {"QDVTBT16_INDICE_GUIA_RESCISORIA", "QDVTBT17_INDICE_SIMPLIFICADO", "QDVTBT18_INDICE_PRORATA"})
             db.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         InsertEmployer(db);
         // Two terminations of 05/03/2024; the second one's notice is worked
@@ -47,18 +51,42 @@ protected:
             w.Insert();
             guard.Commit();
         }
-        db.Execute(QStringLiteral("INSERT INTO QDVTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA, "
-                                  "IN_ATRASO_MES, IN_ATRASO_1_MES, IN_ATRASO_2_MESES) VALUES ('2024-03-01', '2024-03-21', "
-                                  "0.0805, 0.0812, 0.083)"));
-        home_.Disconnect();  // the command opens the database file itself
+        db.Execute(
+            QStringLiteral("INSERT INTO QDVTBT18_INDICE_PRORATA (DT_EDITAL_PRORATA, DT_RECOLHIMENTO_PRORATA, "
+                           "IN_ATRASO_MES, IN_ATRASO_1_MES, IN_ATRASO_2_MESES) VALUES ('2024-03-01', '2024-03-21', "
+                           "0.0805, 0.0812, 0.083)"));
+        home_.Disconnect(); // the command opens the database file itself
     }
     TestHome home_;
 };
 
+// A script run without a locale (cron, a service: "C") on a program folder
+// whose path has an accent, as the user's data folder has.
+TEST_F(CliCommand, RunsWithoutALocaleOnAFolderNamedWithAnAccent)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString folder = parent.filePath(QStringLiteral("ZOLT Eletrônica"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/BD")));
+    ASSERT_TRUE(QFile::copy(home_.Path() + QStringLiteral("/BD/ZOLT.FDB"), folder + QStringLiteral("/BD/ZOLT.FDB")));
+    QProcess p;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), parent.path());
+    for (const char* name : {"LC_ALL", "LANG"}) {
+        env.insert(QString::fromLatin1(name), QStringLiteral("C"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZOLT_CLI), {QStringLiteral("--home"), folder, QStringLiteral("files")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << name << " " << p.readAllStandardError().toStdString();
+        env.remove(QString::fromLatin1(name));
+    }
+}
+
 TEST_F(CliCommand, SimulateJsonPrintsThePartsOfEveryBondWithoutStoring)
 {
-    const CliRun on = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
-                        QStringLiteral("14/03/2024"), QStringLiteral("--json")});
+    const CliRun on = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
+                           QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"), QStringLiteral("--json")});
     ASSERT_EQ(on.exitCode, 0) << on.err.toStdString();
     EXPECT_TRUE(on.out.contains("\"deposit\":240.00")) << on.out.toStdString();
     const QJsonObject root = QJsonDocument::fromJson(on.out).object();
@@ -76,7 +104,7 @@ TEST_F(CliCommand, SimulateJsonPrintsThePartsOfEveryBondWithoutStoring)
     EXPECT_EQ(parts[3].toObject().value(QStringLiteral("due_date")).toString(), QStringLiteral("15/03/2024"));
     EXPECT_DOUBLE_EQ(parts[3].toObject().value(QStringLiteral("accrued")).toDouble(), 720.00);
     EXPECT_TRUE(on.out.contains("\"total\":1008.00")) << on.out.toStdString();
-    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("fine_balance")).toDouble(), 0.00);  // no balance from the bank
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("fine_balance")).toDouble(), 0.00); // no balance from the bank
     // Termination 05/03/2024: the month before is 02/2024, due on the 7th of
     // March (a Thursday); March's deposit falls due on 07/04/2024, a Sunday,
     // so on the Friday before. Only the fine carries the social contribution.
@@ -94,21 +122,24 @@ TEST_F(CliCommand, SimulateJsonPrintsThePartsOfEveryBondWithoutStoring)
         EXPECT_EQ(part.value(QStringLiteral("part")).toInt(), i + 1);
         EXPECT_TRUE(part.value(QStringLiteral("success")).toBool());
         EXPECT_EQ(part.value(QStringLiteral("competence")).toString(), QLatin1String(expected[i].competence)) << i;
-        EXPECT_EQ(part.value(QStringLiteral("regular_due_date")).toString(), QLatin1String(expected[i].regularDue)) << i;
-        EXPECT_EQ(part.value(QStringLiteral("contribution_flag")).toString(), QLatin1String(expected[i].contribution)) << i;
+        EXPECT_EQ(part.value(QStringLiteral("regular_due_date")).toString(), QLatin1String(expected[i].regularDue))
+            << i;
+        EXPECT_EQ(part.value(QStringLiteral("contribution_flag")).toString(), QLatin1String(expected[i].contribution))
+            << i;
         EXPECT_EQ(part.value(QStringLiteral("on_time")).toString(), QStringLiteral("S")) << i;
     }
 
     TIbxUtils& db = home_.Connect();
-    EXPECT_EQ(One(db, QStringLiteral("SELECT COUNT(*) FROM QDVTBG06_INFORMACAO_RESCISAO WHERE VR_DEPOSITO_RESCISAO IS NOT NULL")),
+    EXPECT_EQ(One(db, QStringLiteral(
+                          "SELECT COUNT(*) FROM QDVTBG06_INFORMACAO_RESCISAO WHERE VR_DEPOSITO_RESCISAO IS NOT NULL")),
               QStringLiteral("0"));
 }
 
 TEST_F(CliCommand, AMissingIndexRowIsReportedPerBond)
 {
-    const CliRun late = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
-                          QStringLiteral("21/03/2024"), QStringLiteral("--pis"), QStringLiteral("17000000005"),
-                          QStringLiteral("--json")});
+    const CliRun late = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
+                             QStringLiteral("--payment-date"), QStringLiteral("21/03/2024"), QStringLiteral("--pis"),
+                             QStringLiteral("17000000005"), QStringLiteral("--json")});
     ASSERT_EQ(late.exitCode, 0) << late.err.toStdString();
     const QJsonArray bonds = QJsonDocument::fromJson(late.out).object().value(QStringLiteral("bonds")).toArray();
     ASSERT_EQ(bonds.size(), 1);
@@ -118,13 +149,15 @@ TEST_F(CliCommand, AMissingIndexRowIsReportedPerBond)
 
 TEST_F(CliCommand, TextOutputAndEmployerFilter)
 {
-    const CliRun text = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
-                          QStringLiteral("14/03/2024"), QStringLiteral("--employer"), QStringLiteral("1:12345678000195")});
+    const CliRun text =
+        Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+             QStringLiteral("14/03/2024"), QStringLiteral("--employer"), QStringLiteral("1:12345678000195")});
     ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("total 1.008,00"))) << text.out.toStdString();
-    const CliRun other = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
-                           QStringLiteral("14/03/2024"), QStringLiteral("--employer"), QStringLiteral("2:123456789010"),
-                           QStringLiteral("--json")});
+    const CliRun other =
+        Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+             QStringLiteral("14/03/2024"), QStringLiteral("--employer"), QStringLiteral("2:123456789010"),
+             QStringLiteral("--json")});
     ASSERT_EQ(other.exitCode, 0);
     EXPECT_EQ(other.out.trimmed(), QByteArray("{\"bonds\":[]}"));
 }
@@ -137,7 +170,8 @@ TEST_F(CliCommand, UsageErrorsAndAMissingDatabase)
         {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("31/02/2024")},
         {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"),
          QStringLiteral("--employer"), QStringLiteral("3:1")},
-        {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"), QStringLiteral("--x")},
+        {QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"),
+         QStringLiteral("--x")},
         {QStringLiteral("calcular")},
     };
     for (const QStringList& args : bad) {
@@ -147,8 +181,8 @@ TEST_F(CliCommand, UsageErrorsAndAMissingDatabase)
     }
     QFile::remove(home_.Path(QStringLiteral("BD/ZOLT.FDB")));
     const CliRun missing = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
-                             QStringLiteral("--payment-date"), QStringLiteral("14/03/2024")});
-    EXPECT_EQ(missing.exitCode, 3);  // the database cannot be opened
+                                QStringLiteral("--payment-date"), QStringLiteral("14/03/2024")});
+    EXPECT_EQ(missing.exitCode, 3); // the database cannot be opened
     EXPECT_TRUE(missing.err.contains("ZOLT.FDB")) << missing.err.toStdString();
 }
 
@@ -178,10 +212,12 @@ TEST_F(CliCommand, HelpAndVersionAnswerOnStandardOutput)
 
 TEST_F(CliCommand, HomeMayFollowTheCommand)
 {
-    const CliRun before = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"),
-                               QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"), QStringLiteral("--json")});
-    const CliRun after = Cli({QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"),
-                              QStringLiteral("--json"), QStringLiteral("--home=") + home_.Path()});
+    const CliRun before =
+        Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("simulate"), QStringLiteral("--payment-date"),
+             QStringLiteral("14/03/2024"), QStringLiteral("--json")});
+    const CliRun after =
+        Cli({QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("14/03/2024"),
+             QStringLiteral("--json"), QStringLiteral("--home=") + home_.Path()});
     ASSERT_EQ(before.exitCode, 0) << before.err.toStdString();
     ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
     EXPECT_EQ(after.out, before.out);
@@ -214,7 +250,8 @@ TEST_F(CliCommand, FindingsListsTheRecordedFindingsPerOrigin)
     ASSERT_EQ(payroll.Record(), 1);
     home_.Disconnect();
 
-    const CliRun all = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"), QStringLiteral("--json")});
+    const CliRun all =
+        Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"), QStringLiteral("--json")});
     ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(all.out).object().value(QStringLiteral("findings")).toArray();
     ASSERT_EQ(rows.size(), 2) << all.out.toStdString();
@@ -241,10 +278,10 @@ TEST_F(CliCommand, FindingsListsTheRecordedFindingsPerOrigin)
     EXPECT_TRUE(payrollOnly.out.contains("12A45"));
 
     for (const char* bad : {"0", "6", "x"}) {
-        const CliRun r = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"), QStringLiteral("--origin"),
-                              QLatin1String(bad)});
+        const CliRun r = Cli({QStringLiteral("--home"), home_.Path(), QStringLiteral("findings"),
+                              QStringLiteral("--origin"), QLatin1String(bad)});
         EXPECT_EQ(r.exitCode, 2) << bad;
     }
 }
 
-}  // namespace
+} // namespace
