@@ -9,6 +9,7 @@
 #include "reports/paint/StatementDocument.h"
 #include "shell/Conversions.h"
 #include "tools/cli/Cli.h"
+#include "tools/cli/ReportOutput.h"
 
 #include <cstdio>
 
@@ -46,17 +47,6 @@ int GuideMessage(const QString& code)
     return cli::kFailed;
 }
 
-int Written(const TReportDocument& document, const QString& path, const char* what)
-{
-    if (!ExportPdf(document, path)) {
-        std::fprintf(stderr, "zolt-cli: não foi possível gravar %s\n", path.toUtf8().constData());
-        return cli::kFailed;
-    }
-    cli::Print(QString::number(document.PageCount()) + QLatin1Char(' ') + QLatin1String(what) +
-               QStringLiteral(" gravado(s) em ") + path + QLatin1Char('\n'));
-    return cli::kDone;
-}
-
 int Guides(const QString& pdf, const QString& fileId, const std::optional<std::pair<int, qint64>>& employer)
 {
     TRelGuia report;
@@ -74,7 +64,7 @@ int Guides(const QString& pdf, const QString& fileId, const std::optional<std::p
         return GuideMessage(report.MessageCode());
     TGuideDocument document(report.Guides(), report.Version());
     document.Prepare();
-    return Written(document, pdf, "guia(s)");
+    return cli::WriteReportPdf(document, pdf, QStringLiteral("guia(s) gravado(s)"));
 }
 
 int Statements(const QString& pdf, const QString& typedLine, std::optional<qint64> pis)
@@ -94,7 +84,7 @@ int Statements(const QString& pdf, const QString& typedLine, std::optional<qint6
     }
     TStatementDocument document(report.Statements(), report.Version());
     document.Prepare();
-    return Written(document, pdf, "demonstrativo(s)");
+    return cli::WriteReportPdf(document, pdf, QStringLiteral("demonstrativo(s) gravado(s)"));
 }
 
 // The occurrence report of one loaded identification-key file.
@@ -120,7 +110,7 @@ int Homologation(const QString& pdf, const QString& fileNumber)
     }
     TBandedReport document(std::move(*model));
     document.Prepare();
-    return Written(document, pdf, "página(s)");
+    return cli::WriteReportPdf(document, pdf, QStringLiteral("página(s) gravado(s)"));
 }
 
 } // namespace

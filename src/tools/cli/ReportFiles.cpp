@@ -5,9 +5,9 @@
 #include "reports/paint/BandedReport.h"
 #include "shell/Conversions.h"
 #include "tools/cli/Cli.h"
+#include "tools/cli/ReportOutput.h"
 
 #include <QRegularExpression>
-#include <cstdio>
 
 namespace {
 
@@ -26,14 +26,6 @@ const char* const kFilesUsage =
     "  --file-id ID             só o arquivo com esse identificador (30 dígitos)\n"
     "  --employer TIPO:INSCR.   só esse empregador (tipo 1 CNPJ, 2 CEI)\n";
 
-const QString kPrefix = QStringLiteral("RE");
-
-int Message(const QString& code)
-{
-    cli::PrintMessage(kPrefix + (code.isEmpty() ? QStringLiteral("0086") : code));
-    return cli::kFailed;
-}
-
 int Write(TSelecaoArquivos selection, const QString& pdf)
 {
     // A file asked for by its identifier is listed under its own protocol,
@@ -44,22 +36,12 @@ int Write(TSelecaoArquivos selection, const QString& pdf)
             registry.LoadFromRecord();
             selection.protocol = RemoveDots(registry.protocolNumber.trimmed());
         } else if (!registry.MessageCode().isEmpty()) {
-            return Message(registry.MessageCode());
+            return cli::NothingToPrint(registry.MessageCode());
         }
     }
     QString code;
     std::optional<TReportModel> model = rel_arquivos::Build(selection, code);
-    if (!model)
-        return Message(code);
-    TBandedReport document(std::move(*model));
-    document.Prepare();
-    if (!ExportPdf(document, pdf)) {
-        std::fprintf(stderr, "zolt-cli: não foi possível gravar %s\n", pdf.toUtf8().constData());
-        return cli::kFailed;
-    }
-    cli::Print(QString::number(document.PageCount()) + QStringLiteral(" página(s) gravada(s) em ") + pdf +
-               QLatin1Char('\n'));
-    return cli::kDone;
+    return cli::WriteListReport(std::move(model), code, pdf);
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 #include "reports/paint/BandedReport.h"
 #include "shell/Conversions.h"
 #include "tools/cli/Cli.h"
+#include "tools/cli/ReportOutput.h"
 
 #include <QRegularExpression>
-#include <cstdio>
 
 namespace {
 
@@ -33,8 +33,6 @@ const char* const kFindingsUsage =
     "  --employer TIPO:INSCR.   balances: só o empregador (tipo 1 CNPJ, 2 CEI)\n"
     "  --pis PIS                balances: o relatório por trabalhador, das contas desse PIS\n"
     "                           (sem ele, o relatório por empresa)\n";
-
-const QString kPrefix = QStringLiteral("RE");
 
 // "TYPE:INSCRIPTION:PIS:CATEGORY:DD/MM/YYYY", as every command names a bond.
 std::optional<TBondKey> ParseBond(const QString& text)
@@ -60,24 +58,6 @@ std::optional<qint64> ParsePis(const QString& text)
     if (digits.isEmpty() || digits.size() > 11 || DigitsOnly(digits) != digits || ToInt64(digits) <= 0)
         return std::nullopt;
     return ToInt64(digits);
-}
-
-// The report's pages in the file, or the message the window would show.
-int Written(std::optional<TReportModel> model, const QString& code, const QString& path)
-{
-    if (!model) {
-        cli::PrintMessage(kPrefix + (code.isEmpty() ? QStringLiteral("0086") : code));
-        return cli::kFailed;
-    }
-    TBandedReport document(std::move(*model));
-    document.Prepare();
-    if (!ExportPdf(document, path)) {
-        std::fprintf(stderr, "zolt-cli: não foi possível gravar %s\n", path.toUtf8().constData());
-        return cli::kFailed;
-    }
-    cli::Print(QString::number(document.PageCount()) + QStringLiteral(" página(s) gravada(s) em ") + path +
-               QLatin1Char('\n'));
-    return cli::kDone;
 }
 
 } // namespace
@@ -148,12 +128,12 @@ int RunReportFindings(const QStringList& arguments)
         if (kind == QStringLiteral("inconsistencies")) {
             TRelInconsistencia report;
             std::optional<TReportModel> model = report.Build(originNumber);
-            return Written(std::move(model), report.MessageCode(), path);
+            return cli::WriteListReport(std::move(model), report.MessageCode(), path);
         }
         if (kind == QStringLiteral("occurrences")) {
             TRelOcorrenciaSaldo report;
             std::optional<TReportModel> model = report.Build(onlyBond);
-            return Written(std::move(model), report.MessageCode(), path);
+            return cli::WriteListReport(std::move(model), report.MessageCode(), path);
         }
         if (onlyPis) {
             TRelSaldoTrabalhador report;
@@ -161,13 +141,13 @@ int RunReportFindings(const QStringList& arguments)
             selection.pis = *onlyPis;
             selection.employer = onlyEmployer;
             std::optional<TReportModel> model = report.Build(selection);
-            return Written(std::move(model), report.MessageCode(), path);
+            return cli::WriteListReport(std::move(model), report.MessageCode(), path);
         }
         TRelSaldoEmpresa report;
         std::vector<std::pair<int, qint64>> employers;
         if (onlyEmployer)
             employers.push_back(*onlyEmployer);
         std::optional<TReportModel> model = report.Build(employers);
-        return Written(std::move(model), report.MessageCode(), path);
+        return cli::WriteListReport(std::move(model), report.MessageCode(), path);
     });
 }

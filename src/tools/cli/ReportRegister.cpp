@@ -5,6 +5,7 @@
 #include "reports/RelCadastro.h"
 #include "reports/paint/BandedReport.h"
 #include "tools/cli/Cli.h"
+#include "tools/cli/ReportOutput.h"
 
 #include <cstdio>
 
@@ -29,25 +30,6 @@ const char* const kRegisterUsage =
 
 enum class List { Employers, Workers, Changes };
 
-int Written(const TReportDocument& document, const QString& path)
-{
-    if (!ExportPdf(document, path)) {
-        std::fprintf(stderr, "zolt-cli: não foi possível gravar %s\n", path.toUtf8().constData());
-        return cli::kFailed;
-    }
-    cli::Print(QString::number(document.PageCount()) + QStringLiteral(" página(s) gravada(s) em ") + path +
-               QLatin1Char('\n'));
-    return cli::kDone;
-}
-
-// What the report menu shows when a list has nothing to print, or the
-// builder's database message.
-int NothingToPrint(const QString& messageCode)
-{
-    cli::PrintMessage(QStringLiteral("RE") + (messageCode.isEmpty() ? QStringLiteral("0086") : messageCode));
-    return cli::kFailed;
-}
-
 int Print(List list, const QString& pdf, const TRelTrabalhadores::TSelection& selection)
 {
     std::optional<TReportModel> model;
@@ -61,7 +43,7 @@ int Print(List list, const QString& pdf, const TRelTrabalhadores::TSelection& se
         for (const TChaveEmpresa& key : selection.employers) {
             TEmpresa employer;
             if (!employer.FindEmployer(key.first, key.second))
-                return NothingToPrint(employer.MessageCode());
+                return cli::NothingToPrint(employer.MessageCode());
             if (employer.inscriptionType != key.first || employer.InscriptionNumber() != key.second) {
                 std::fprintf(stderr, "zolt-cli: empregador não cadastrado: %d:%lld\n", key.first,
                              static_cast<long long>(key.second));
@@ -77,10 +59,10 @@ int Print(List list, const QString& pdf, const TRelTrabalhadores::TSelection& se
         code = report.MessageCode();
     }
     if (!model)
-        return NothingToPrint(code);
+        return cli::NothingToPrint(code);
     TBandedReport document(std::move(*model));
     document.Prepare();
-    return Written(document, pdf);
+    return cli::WriteReportPdf(document, pdf);
 }
 
 } // namespace
