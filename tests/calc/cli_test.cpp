@@ -200,7 +200,7 @@ TEST_F(CliCommand, HelpAndVersionAnswerOnStandardOutput)
         {{QStringLiteral("simulate"), QStringLiteral("--payment-date"), QStringLiteral("99/99/9999"),
           QStringLiteral("--help")},
          "--payment-date DD/MM/AAAA"},
-        {{QStringLiteral("--version")}, "zolt-cli 1."},
+        {{QStringLiteral("--version")}, "zolt-cli 3.3.15"},
     };
     for (const Case& c : cases) {
         const CliRun r = Cli(c.args);
