@@ -66,16 +66,20 @@ FuzzHome::FuzzHome()
     startup::SetProcessFormats();
     static SilentInteraction silent;
     SetInteraction(&silent);
-    // One folder per process, left behind on purpose when a finding ends the
-    // run (the database then shows what the input did). In memory when the
-    // machine has a memory file system: the engine flushes every commit to
-    // disk, and a reader commits several times per input.
+    // One folder per process, removed at a normal end and left behind on
+    // purpose when a finding aborts the run (the database then shows what
+    // the input did). In memory when the machine has a memory file system:
+    // the engine flushes every commit to disk, and a reader commits several
+    // times per input.
     const QString root =
         QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     const QString base = root + QStringLiteral("/zolt-fuzz-") + QString::number(QCoreApplication::applicationPid());
     QDir(base).removeRecursively();
     QDir().mkpath(base + QStringLiteral("/BD"));
     folder_ = base;
+    static QString removed;
+    removed = base;
+    std::atexit([] { QDir(removed).removeRecursively(); });
     qputenv("ZOLT_HOME", folder_.toUtf8());
     ResetProgramFolder();
     QFile ini(Path(QStringLiteral("ZOLC.ini")));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString folder = QDir::tempPath() + QStringLiteral("/zolt-fuzz-envelope-") +
                                QString::number(QCoreApplication::applicationPid());
         QDir().mkpath(folder);
+        static QString removed;
+        removed = folder;
+        std::atexit([] { QDir(removed).removeRecursively(); });
         return folder + QStringLiteral("/envelope.zip");
     }();
     QFile f(path);
