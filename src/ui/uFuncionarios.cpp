@@ -77,6 +77,19 @@ NumberField* Amount(QWidget* parent, const char* name)
     return field;
 }
 
+// Caption and field pairs, one per row of a group's grid, the column after
+// them taking the room left.
+void LabelledRows(QGridLayout* grid, QWidget* box, std::initializer_list<std::pair<QString, QWidget*>> rows)
+{
+    int row = 0;
+    for (const auto& [caption, field] : rows) {
+        grid->addWidget(Label(box, caption, field), row, 0);
+        grid->addWidget(field, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(2, 1);
+}
+
 // Digits shown with leading zeros to the width, empty for none or zero.
 QString Padded(const QString& digits, int width)
 {
@@ -304,11 +317,8 @@ void TfrmFuncionarios::BuildSecondPage(QWidget* page)
     dissidioDate_ = Date(dissidio, "edtDataDissidio");
     dissidioDate_->setMaximumWidth(150);
     dissidioValue_ = Amount(dissidio, "edtValorDissidio");
-    dissidioLayout->addWidget(Label(dissidio, QStringLiteral("Da&ta:"), dissidioDate_), 0, 0);
-    dissidioLayout->addWidget(dissidioDate_, 0, 1);
-    dissidioLayout->addWidget(Label(dissidio, QStringLiteral("Valor KAVO:"), dissidioValue_), 1, 0);
-    dissidioLayout->addWidget(dissidioValue_, 1, 1);
-    dissidioLayout->setColumnStretch(2, 1);
+    LabelledRows(dissidioLayout, dissidio,
+                 {{QStringLiteral("Da&ta:"), dissidioDate_}, {QStringLiteral("Valor KAVO:"), dissidioValue_}});
     left->addWidget(dissidio);
 
     auto* pay = new QGroupBox(QStringLiteral(" Remuneração "), page);
@@ -316,13 +326,10 @@ void TfrmFuncionarios::BuildSecondPage(QWidget* page)
     previousRemuneration_ = Amount(pay, "edtRemuneracaoAnterior");
     terminationRemuneration_ = Amount(pay, "edtRemuneracaoRescisao");
     noticeAmount_ = Amount(pay, "edtAvisoIndenizado");
-    payLayout->addWidget(Label(pay, QStringLiteral("Mês Anterior:"), previousRemuneration_), 0, 0);
-    payLayout->addWidget(previousRemuneration_, 0, 1);
-    payLayout->addWidget(Label(pay, QStringLiteral("Mês da Rescisão:"), terminationRemuneration_), 1, 0);
-    payLayout->addWidget(terminationRemuneration_, 1, 1);
-    payLayout->addWidget(Label(pay, QStringLiteral("Aviso Prévio Indenizado:"), noticeAmount_), 2, 0);
-    payLayout->addWidget(noticeAmount_, 2, 1);
-    payLayout->setColumnStretch(2, 1);
+    LabelledRows(payLayout, pay,
+                 {{QStringLiteral("Mês Anterior:"), previousRemuneration_},
+                  {QStringLiteral("Mês da Rescisão:"), terminationRemuneration_},
+                  {QStringLiteral("Aviso Prévio Indenizado:"), noticeAmount_}});
     left->addWidget(pay);
 
     auto* pension = new QGroupBox(QStringLiteral(" Pensão Alimentícia "), page);
@@ -366,13 +373,10 @@ void TfrmFuncionarios::BuildSecondPage(QWidget* page)
     bank_ = TextField(bankBox, "edtBanco", Rule::Digits, 3, 60);
     branch_ = TextField(bankBox, "edtAgencia", Rule::Digits, 4, 70);
     account_ = TextField(bankBox, "edtConta", Rule::Digits, 13, 150);
-    bankLayout->addWidget(Label(bankBox, QStringLiteral("&Banco:"), bank_), 0, 0);
-    bankLayout->addWidget(bank_, 0, 1);
-    bankLayout->addWidget(Label(bankBox, QStringLiteral("A&gência:"), branch_), 1, 0);
-    bankLayout->addWidget(branch_, 1, 1);
-    bankLayout->addWidget(Label(bankBox, QStringLiteral("C&onta:"), account_), 2, 0);
-    bankLayout->addWidget(account_, 2, 1);
-    bankLayout->setColumnStretch(2, 1);
+    LabelledRows(bankLayout, bankBox,
+                 {{QStringLiteral("&Banco:"), bank_},
+                  {QStringLiteral("A&gência:"), branch_},
+                  {QStringLiteral("C&onta:"), account_}});
     right->addWidget(bankBox);
 
     auto* taker = new QGroupBox(QStringLiteral(" Inscrição Tomador"), page);
