@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   firebird3.0-server-core firebird3.0-common libfbclient2 firebird-dev
+  firebird3.0-server firebird3.0-utils
   libzip-dev libssl-dev libzint-dev
   libgtest-dev libgmock-dev
   libpoppler-qt6-dev libzbar-dev poppler-utils
@@ -25,8 +26,11 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+# No questions (the server package's debconf prompts included), through sudo
+# too, which would drop an exported DEBIAN_FRONTEND. Where services may not
+# start (containers), the server package installs without starting its own.
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); fi
+apt=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq "${missing[@]}" >/dev/null
