@@ -1,5 +1,7 @@
 #include "db/unFBUtils.h"
 
+#include "db/FbCommon.h"
+
 #include "shell/Cp1252.h"
 #include "shell/Exceptions.h"
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 using namespace Firebird;
+using namespace fb;
 
 namespace {
 
@@ -27,63 +30,6 @@ constexpr int kEngineEpochOffset = 15018;
 constexpr double kTimeUnitsPerDay = 864000000.0;  // ISC_TIME counts 1/10000 s
 constexpr unsigned kDialect = 3;
 constexpr unsigned kCharsetOctets = 1;
-
-IMaster* Master()
-{
-    static IMaster* master = fb_get_master_interface();
-    return master;
-}
-
-QString DatabaseHeldElsewhereMessage()
-{
-    return QStringLiteral("A base de dados está aberta por outro programa que não permite o uso compartilhado "
-                          "(uma versão anterior do ZOLT Eletrônica ou um servidor de banco de dados). Feche esse "
-                          "programa e tente novamente.");
-}
-
-// True when the status vector carries the engine error code anywhere (the
-// code that matters is often a secondary one, under a generic I/O error).
-bool HasErrorCode(const intptr_t* v, intptr_t wanted)
-{
-    if (v == nullptr)
-        return false;
-    while (*v != isc_arg_end) {
-        const intptr_t kind = v[0];
-        if (kind == isc_arg_gds && v[1] == wanted)
-            return true;
-        // Every argument is one word except the counted string, which has two.
-        v += kind == isc_arg_cstring ? 3 : 2;
-    }
-    return false;
-}
-
-// Status holder that turns an engine error into EDatabaseError.
-class Status {
-public:
-    Status() : wrapper_(Master()->getStatus()) {}
-    ~Status() { wrapper_.dispose(); }
-    Status(const Status&) = delete;
-    Status& operator=(const Status&) = delete;
-    CheckStatusWrapper* operator&() { return &wrapper_; }
-    bool Failed() const { return (wrapper_.getState() & IStatus::STATE_ERRORS) != 0; }
-    void Check()
-    {
-        if (!(wrapper_.getState() & IStatus::STATE_ERRORS))
-            return;
-        char buffer[2048];
-        Master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, &wrapper_);
-        const intptr_t* errors = wrapper_.getErrors();
-        const long code = errors && errors[0] == isc_arg_gds ? static_cast<long>(errors[1]) : 0;
-        const bool heldElsewhere = HasErrorCode(errors, isc_already_opened);
-        wrapper_.init();
-        if (heldElsewhere)
-            throw EDatabaseError(DatabaseHeldElsewhereMessage(), isc_already_opened);
-        throw EDatabaseError(QString::fromUtf8(buffer), code);
-    }
-
-private:
-    CheckStatusWrapper wrapper_;
-};
 
 // Statement text goes to the engine as UTF-8 and is stored as WIN1252: text
 // that the database cannot hold is refused here with a clear message rather
@@ -99,7 +45,11 @@ QByteArray StatementBytes(const QString& sql)
     return sql.toUtf8();
 }
 
-QByteArray Dpb(const QString& user, const QString& password, bool create)
+}  // namespace
+
+namespace fb {
+
+QByteArray Dpb(const QString& user, const QString& password, bool create, bool remote)
 {
     Status st;
     IXpbBuilder* dpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
@@ -109,7 +59,10 @@ QByteArray Dpb(const QString& user, const QString& password, bool create)
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     // Without this the client tries the network providers first and fails with
     // "Unable to complete network request": the engine must run in-process.
-    dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+    // A server is only ever reached through the network provider, and the
+    // register's personal and bank data never cross the network in clear: a
+    // server that cannot encrypt the connection is refused.
+    dpb->insertString(&st, isc_dpb_config, remote ? "Providers=Remote\nWireCrypt=Required" : "Providers=Engine12");
     if (create) {
         dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
         dpb->insertInt(&st, isc_dpb_sql_dialect, static_cast<int>(kDialect));
@@ -120,6 +73,32 @@ QByteArray Dpb(const QString& user, const QString& password, bool create)
     QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(&st)), static_cast<int>(dpb->getBufferLength(&st)));
     st.Check();
     dpb->dispose();
+    return bytes;
+}
+
+}  // namespace fb
+
+namespace {
+
+// Every transaction sees the register as it was when it began (snapshot), so
+// a seat that changes rows another seat changed meanwhile is refused instead
+// of silently overwriting them. A row another seat still holds is waited for,
+// but not for ever: a seat never hangs behind another's long operation.
+constexpr int kLockTimeoutSeconds = 30;
+
+QByteArray Tpb()
+{
+    Status st;
+    IXpbBuilder* tpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    st.Check();
+    tpb->insertTag(&st, isc_tpb_concurrency);
+    tpb->insertTag(&st, isc_tpb_write);
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, kLockTimeoutSeconds);
+    st.Check();
+    QByteArray bytes(reinterpret_cast<const char*>(tpb->getBuffer(&st)), static_cast<int>(tpb->getBufferLength(&st)));
+    st.Check();
+    tpb->dispose();
     return bytes;
 }
 
@@ -420,10 +399,11 @@ void TIbxUtils::Connect()
     TDBUtils::Connect();
     if (engine_->attachment)
         Disconnect();
-    const QByteArray dpb = Dpb(UserName, Password, false);
+    const QByteArray dpb = Dpb(UserName, Password, false, Remote);
+    const QString target = Remote ? DatabasePath : QDir::toNativeSeparators(DatabasePath);
     Status st;
     IProvider* dispatcher = Master()->getDispatcher();
-    IAttachment* att = dispatcher->attachDatabase(&st, QDir::toNativeSeparators(DatabasePath).toUtf8().constData(),
+    IAttachment* att = dispatcher->attachDatabase(&st, target.toUtf8().constData(),
                                                   static_cast<unsigned>(dpb.size()),
                                                   reinterpret_cast<const unsigned char*>(dpb.constData()));
     dispatcher->release();
@@ -472,8 +452,10 @@ void TIbxUtils::StartTransaction()
         throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
     if (engine_->transaction)
         throw EDatabaseError(QStringLiteral("A transação já está ativa"));
+    static const QByteArray tpb = Tpb();
     Status st;
-    ITransaction* tra = engine_->attachment->startTransaction(&st, 0, nullptr);
+    ITransaction* tra = engine_->attachment->startTransaction(&st, static_cast<unsigned>(tpb.size()),
+                                                             reinterpret_cast<const unsigned char*>(tpb.constData()));
     st.Check();
     engine_->transaction = tra;
 }

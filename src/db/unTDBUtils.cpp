@@ -95,6 +95,14 @@ void TDBUtils::DropQueued()
     queuedChars_ = 0;
 }
 
+TransactionGuard::TransactionGuard(TDBUtils& db) : db_(db)
+{
+    // A new unit of work: a conflict noted by an earlier one that nobody
+    // reported is no longer news.
+    ClearDatabaseConflict();
+    db_.StartTransaction();
+}
+
 TransactionGuard::~TransactionGuard()
 {
     if (done_)

@@ -16,9 +16,23 @@ public:
     TDBUtils(const TDBUtils&) = delete;
     TDBUtils& operator=(const TDBUtils&) = delete;
 
+    // The database file, or "host[/port]:database" on a server when Remote.
     QString DatabasePath;
     QString UserName;
     QString Password;
+    // Attached through a database server shared by several seats rather than
+    // by the engine embedded in this process.
+    bool Remote = false;
+
+    // The same database, user and way of attaching as another access object
+    // (a second connection of the same seat).
+    void CopyConnection(const TDBUtils& other)
+    {
+        DatabasePath = other.DatabasePath;
+        UserName = other.UserName;
+        Password = other.Password;
+        Remote = other.Remote;
+    }
 
     virtual bool InTransaction() const { return inTransaction_; }
     virtual void ConfigureConnection() = 0;
@@ -88,7 +102,7 @@ private:
 // scope without Commit(), so an exception never leaves a half-written save.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(TDBUtils& db) : db_(db) { db_.StartTransaction(); }
+    explicit TransactionGuard(TDBUtils& db);
     ~TransactionGuard();
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;

@@ -1,5 +1,7 @@
 #include "shell/Exceptions.h"
 
+#include <atomic>
+
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
@@ -20,4 +22,31 @@ QString ExceptionMessage(const std::exception& e)
     if (const auto* own = dynamic_cast<const Exception*>(&e))
         return own->Message();
     return QString::fromUtf8(e.what());
+}
+
+bool IsDatabaseConflict(const std::exception& e)
+{
+    const auto* db = dynamic_cast<const EDatabaseError*>(&e);
+    return db != nullptr && db->Conflict();
+}
+
+namespace {
+// Written by whichever thread runs the statement (the progress window's
+// worker included) and read by the user-interface thread afterwards.
+std::atomic<bool> gConflictNoted{false};
+}  // namespace
+
+void NoteDatabaseConflict()
+{
+    gConflictNoted = true;
+}
+
+bool TakeDatabaseConflict()
+{
+    return gConflictNoted.exchange(false);
+}
+
+void ClearDatabaseConflict()
+{
+    gConflictNoted = false;
 }

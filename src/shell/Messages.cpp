@@ -22,6 +22,19 @@ std::optional<QString> MessageNumber(const QString& code)
 
 }  // namespace
 
+namespace {
+
+// "Database error" (0144) after another seat changed the same rows is told as
+// what it is: the work was undone and can simply be done again (0541).
+QString ConflictInsteadOfDatabaseError(const QString& code, const QString& fixedText)
+{
+    if (!IsBlank(fixedText) || code.size() < 4 || code.right(4) != QStringLiteral("0144") || !TakeDatabaseConflict())
+        return code;
+    return code.left(code.size() - 4) + QStringLiteral("0541");
+}
+
+}  // namespace
+
 QString MessageText(const QString& code, DialogKind& kind, const QString& fixedText, const QStringList& values)
 {
     if (code.trimmed().isEmpty())
@@ -29,10 +42,11 @@ QString MessageText(const QString& code, DialogKind& kind, const QString& fixedT
     // The code is used as given, not trimmed: only its last four characters
     // select the text, and only a six-character code is shown before it.
     QString message;
+    const QString shown = ConflictInsteadOfDatabaseError(code, fixedText);
     if (!IsBlank(fixedText)) {
         message = fixedText;
-    } else if (const auto number = MessageNumber(code); !number) {
-        message = QStringLiteral("Mensagem não encontrada - ") + code;
+    } else if (const auto number = MessageNumber(shown); !number) {
+        message = QStringLiteral("Mensagem não encontrada - ") + shown;
         kind = DialogKind::Error;
     } else {
         try {
@@ -40,12 +54,12 @@ QString MessageText(const QString& code, DialogKind& kind, const QString& fixedT
                                             QStringLiteral("FROM  QDVTBT13_MENSAGEM_SISTEMA ") +
                                             QStringLiteral("WHERE NU_MENSAGEM = ") + *number);
             if (rows->IsEmpty()) {
-                message = QStringLiteral("Mensagem não encontrada - ") + code;
+                message = QStringLiteral("Mensagem não encontrada - ") + shown;
                 kind = DialogKind::Error;
             } else {
                 rows->First();
                 const QString text = rows->FieldByName(QStringLiteral("DE_MENSAGEM")).AsString();
-                message = code.size() == 6 ? code + QStringLiteral(" - ") + text : text;
+                message = shown.size() == 6 ? shown + QStringLiteral(" - ") + text : text;
             }
         } catch (const std::exception&) {
             message = QStringLiteral("Não foi possível acessar a base de dados");

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "db/unFBUtils.h"
+#include "shell/DatabaseTarget.h"
 #include "shell/ErrorLog.h"
 #include "shell/ProgramFolder.h"
 #include "shell/UserInteraction.h"
@@ -39,15 +40,13 @@ bool OpenDatabase()
             return false;
         }
 
-        gDatabase->DatabasePath = ProgramPath(QStringLiteral("BD/ZOLT.FDB"));
-        gDatabase->UserName = QStringLiteral("SYSDBA");
-        gDatabase->Password = QStringLiteral("plinkerow");
+        const ZolcConfig config = ZolcConfig::FromLines(*lines);
+        ApplyDatabaseTarget(*gDatabase, config);
         gDatabase->Connect();
 
         global::LoadProRataEditalDate();
         global::LoadPaymentDate();
 
-        const ZolcConfig config = ZolcConfig::FromLines(*lines);
         global::SetGravaArquivo(config.gravaArquivo);
         gDatabase->SetLogSQL(config.logSql);
         return true;

@@ -29,6 +29,12 @@ ZolcConfig ZolcConfig::FromLines(const QStringList& lines)
             config.logSql = true;
         if (line.contains(QStringLiteral("GRAVA_ARQUIVO")) && on)
             config.gravaArquivo = QStringLiteral("S");
+        const QString trimmed = line.trimmed();
+        for (const auto& [key, value] : {std::pair{QStringLiteral("SERVIDOR="), &config.servidor},
+                                         std::pair{QStringLiteral("USUARIO="), &config.usuario},
+                                         std::pair{QStringLiteral("SENHA="), &config.senha}})
+            if (trimmed.startsWith(key))
+                *value = trimmed.mid(key.size()).trimmed();
     }
     return config;
 }

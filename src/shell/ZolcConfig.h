@@ -12,6 +12,13 @@
 struct ZolcConfig {
     bool logSql = false;
     QString gravaArquivo = QStringLiteral("N");
+    // "SERVIDOR=host[/port]:database" puts the register on a database server
+    // shared by several seats, attached as "USUARIO=" with "SENHA=". These
+    // lines start with their key; their values are trimmed. Without SERVIDOR
+    // the program folder's own database is opened, as always.
+    QString servidor;
+    QString usuario;
+    QString senha;
 
     static ZolcConfig FromLines(const QStringList& lines);
 };

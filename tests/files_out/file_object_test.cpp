@@ -231,9 +231,7 @@ TEST_F(FileObject, AMessageTheCatalogueLacksAbortsTheProcessWith0396)
 TEST_F(FileObject, FindingsThroughTheFilesOwnStatementOutliveARollback)
 {
     TIbxUtils own;
-    own.DatabasePath = db_->DatabasePath;
-    own.UserName = db_->UserName;
-    own.Password = db_->Password;
+    own.CopyConnection(*db_);
     own.Connect();
     TPlainFile file(origin::kClosing);
     file.SetFindingsStatement(&own);

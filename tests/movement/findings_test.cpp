@@ -284,9 +284,7 @@ TEST_F(FindingsTable, AParticipationFindingCarriesTheBondAndOrigin3)
 TEST_F(FindingsTable, AFindingThroughItsOwnStatementSurvivesTheCallersRollback)
 {
     TIbxUtils own;
-    own.DatabasePath = db_->DatabasePath;
-    own.UserName = db_->UserName;
-    own.Password = db_->Password;
+    own.CopyConnection(*db_);
     own.Connect();
 
     db_->StartTransaction();

@@ -24,6 +24,34 @@ TestHome::TestHome(const QString& zolcIni)
         WriteFile(QStringLiteral("ZOLC.ini"), cp1252::Encode(zolcIni));
 }
 
+bool TestHome::OnServer()
+{
+    return !qEnvironmentVariableIsEmpty("ZOLT_TEST_SERVER");
+}
+
+namespace {
+
+QString ServerDatabase(const QString& file)
+{
+    return qEnvironmentVariable("ZOLT_TEST_SERVER") + QLatin1Char(':') + file;
+}
+
+}  // namespace
+
+void TestHome::Target(TIbxUtils& db) const
+{
+    db.DatabasePath = Path(QStringLiteral("BD/ZOLT.FDB"));
+    db.UserName = QStringLiteral("SYSDBA");
+    db.Password = QStringLiteral("plinkerow");
+    db.Remote = false;
+    if (OnServer()) {
+        db.DatabasePath = ServerDatabase(db.DatabasePath);
+        db.UserName = qEnvironmentVariable("ZOLT_TEST_SERVER_USER");
+        db.Password = qEnvironmentVariable("ZOLT_TEST_SERVER_PASSWORD");
+        db.Remote = true;
+    }
+}
+
 TestHome::~TestHome()
 {
     Disconnect();
@@ -39,9 +67,7 @@ TIbxUtils& TestHome::Connect()
 {
     Disconnect();
     db_ = std::make_unique<TIbxUtils>();
-    db_->DatabasePath = Path(QStringLiteral("BD/ZOLT.FDB"));
-    db_->UserName = QStringLiteral("SYSDBA");
-    db_->Password = QStringLiteral("plinkerow");
+    Target(*db_);
     db_->Connect();
     global::SetDatabase(db_.get());
     return *db_;
@@ -71,4 +97,11 @@ void TestHome::WriteFile(const QString& relative, const QByteArray& content) con
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write a test file");
     f.write(content);
+    if (relative == QStringLiteral("ZOLC.ini") && OnServer()) {
+        // Every process of the test meets the same database the same way.
+        f.write(cp1252::Encode(QStringLiteral("\r\nSERVIDOR=%1\r\nUSUARIO=%2\r\nSENHA=%3\r\n")
+                                   .arg(ServerDatabase(Path(QStringLiteral("BD/ZOLT.FDB"))),
+                                        qEnvironmentVariable("ZOLT_TEST_SERVER_USER"),
+                                        qEnvironmentVariable("ZOLT_TEST_SERVER_PASSWORD"))));
+    }
 }

@@ -18,6 +18,7 @@
 #include "register/unTrabalhador.h"
 #include "register/unVinculo.h"
 #include "shell/Conversions.h"
+#include "shell/Exceptions.h"
 #include "shell/FileIdentifier.h"
 #include "shell/SqlLiterals.h"
 #include "shell/unGlobal.h"
@@ -575,9 +576,7 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
     // Findings go through a connection of their own so that they outlive the
     // rollback of the generation.
     TIbxUtils findings;
-    findings.DatabasePath = db.DatabasePath;
-    findings.UserName = db.UserName;
-    findings.Password = db.Password;
+    findings.CopyConnection(db);
     findings.Connect();
     SetFindingsStatement(&findings);
     struct Detach {
@@ -594,6 +593,18 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
     // guides, registered employers and workers) nor an envelope behind.
     try {
         TransactionGuard transaction(db);
+        // Two seats never close at once: the open movement's row is taken
+        // before anything is read, so a second closing waits for the first
+        // and is then refused, the movement having been closed under it.
+        try {
+            db.Execute(QStringLiteral("UPDATE QDVTBG01_ABERTURA_RECOLHIMENTO SET DT_PAGAMENTO = DT_PAGAMENTO"));
+        } catch (const EDatabaseError& e) {
+            if (e.Conflict()) {
+                TakeDatabaseConflict();
+                SetLastResult(QStringLiteral("0542"));
+            }
+            throw;
+        }
         // The rows the generation adds reach the engine in blocks.
         TStatementBatch batch(db);
         if (!Build(progress))
@@ -617,9 +628,10 @@ bool TArqRescisorio::Generate(IProgressSink& progress)
         work_.reset();
         savedFile_.clear();
         return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         if (LastResult().isEmpty())
-            SetLastResult(QStringLiteral("0144"));
+            SetLastResult(IsDatabaseConflict(e) && TakeDatabaseConflict() ? QStringLiteral("0541")
+                                                                          : QStringLiteral("0144"));
         work_.reset();
         savedFile_.clear();
         return false;

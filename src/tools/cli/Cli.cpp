@@ -1,10 +1,12 @@
 #include "tools/cli/Cli.h"
 
 #include "shell/Conversions.h"
+#include "shell/DatabaseTarget.h"
 #include "shell/Dates.h"
 #include "shell/Exceptions.h"
 #include "shell/Messages.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ZolcConfig.h"
 #include "shell/unGlobal.h"
 
 #include <QFileInfo>
@@ -104,16 +106,17 @@ ProgramDatabase::~ProgramDatabase()
 
 int ProgramDatabase::Open()
 {
-    const QString path = ProgramPath(QStringLiteral("BD/ZOLT.FDB"));
-    if (!QFileInfo(path).isFile()) {
-        std::fprintf(stderr, "zolt-cli: base de dados não encontrada: %s\n", path.toUtf8().constData());
-        return kNoDatabase;
-    }
     db_ = std::make_unique<TIbxUtils>();
-    db_->DatabasePath = path;
-    db_->UserName = QStringLiteral("SYSDBA");
-    db_->Password = QStringLiteral("plinkerow");
     try {
+        // The program folder's configuration may put the register on a
+        // server; without it (or without SERVIDOR) the folder's own file.
+        const std::optional<QStringList> lines = ReadConfigLines(ProgramPath(QStringLiteral("ZOLC.ini")));
+        ApplyDatabaseTarget(*db_, ZolcConfig::FromLines(lines.value_or(QStringList())));
+        if (!db_->Remote && !QFileInfo(db_->DatabasePath).isFile()) {
+            std::fprintf(stderr, "zolt-cli: base de dados não encontrada: %s\n", db_->DatabasePath.toUtf8().constData());
+            db_.reset();
+            return kNoDatabase;
+        }
         db_->Connect();
         global::SetDatabase(db_.get());
         global::LoadProRataEditalDate();

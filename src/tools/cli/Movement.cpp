@@ -519,6 +519,9 @@ int RunClose(const QStringList& arguments)
         CloseOnCommit(writer, Arvore());
         const bool written = writer.Generate(progress);
         if (!written) {
+            // The reason in the catalogue's words, as the window shows it.
+            if (writer.LastResult().size() == 4)
+                cli::PrintMessage(QStringLiteral("FE") + writer.LastResult());
             QString text;
             const QJsonArray findings = ClosingFindings(text);
             if (options.IsSet(json))
