@@ -5,7 +5,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <atomic>
+#include <algorithm>
 #include <mutex>
 
 using namespace fb;
@@ -73,6 +73,10 @@ struct TChangeListener::State {
     IAttachment* attachment = nullptr;
     IEvents* events = nullptr;
     quint32 seen = 0;
+    // This seat's own commits: heard like any other, but nothing to refresh.
+    const TDBUtils* own = nullptr;
+    qint64 ownSeen = 0;
+    qint64 ownPending = 0;
 };
 
 TChangeListener::TChangeListener(QObject* parent) : QObject(parent) {}
@@ -100,6 +104,8 @@ void TChangeListener::Start(const TDBUtils& connection)
     dispatcher->release();
     st.Check();
     state->owner = this;
+    state->own = &connection;
+    state->ownSeen = connection.TreeCommits();
     state_ = state;
     try {
         Queue();
@@ -140,8 +146,15 @@ void TChangeListener::Deliver()
     // this event; the first answer may only report what it had reached
     // before this seat listened, which costs one needless refresh at most.
     const quint32 count = CountOf(answer);
-    const bool changed = count != state_->seen;
+    const qint64 commits = static_cast<qint64>(count - state_->seen);
     state_->seen = count;
+    // Commits of this seat's own access object come back as well: only a
+    // delivery of more commits than this seat made is another seat's news.
+    const qint64 own = state_->own->TreeCommits();
+    state_->ownPending += own - state_->ownSeen;
+    state_->ownSeen = own;
+    const bool changed = commits > state_->ownPending;
+    state_->ownPending = std::max<qint64>(0, state_->ownPending - commits);
     try {
         Queue();
     } catch (const std::exception&) {

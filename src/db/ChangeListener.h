@@ -6,8 +6,9 @@
 
 class TDBUtils;
 
-// Several seats on one register: tells this seat when any seat (this one
-// included) committed a change to what the register tree shows. The
+// Several seats on one register: tells this seat when another seat committed
+// a change to what the register tree shows (this seat's own commits through
+// the access object it listens for are left out). The
 // database's triggers post the engine event ZOLT_ARVORE; the listener waits
 // for it on an attachment of its own, without polling, and emits Changed() in
 // the thread that owns it, once for every delivery (commits that land close
@@ -19,7 +20,8 @@ public:
     ~TChangeListener() override;
 
     // Attaches to the database the access object is attached to and starts
-    // listening. Raises EDatabaseError when it cannot.
+    // listening; the access object must outlive the listening. Raises
+    // EDatabaseError when it cannot.
     void Start(const TDBUtils& connection);
     void Stop();
     bool Listening() const;

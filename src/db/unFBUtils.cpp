@@ -469,6 +469,7 @@ void TIbxUtils::Commit()
     engine_->transaction->commit(&st);
     st.Check();  // a failed commit keeps the transaction for a rollback
     engine_->transaction = nullptr;
+    NoteCommit(true);
 }
 
 void TIbxUtils::Rollback()
@@ -476,6 +477,7 @@ void TIbxUtils::Rollback()
     DropQueued();
     if (!engine_->transaction)
         throw EDatabaseError(QStringLiteral("Nenhuma transação ativa"));
+    NoteCommit(false);
     Status st;
     engine_->transaction->rollback(&st);
     ITransaction* tra = engine_->transaction;
@@ -582,7 +584,7 @@ int TIbxUtils::Execute(const QString& sql)
     if (!engine_->attachment)
         throw EDatabaseError(QStringLiteral("Base de dados não conectada"));
     RunQueued();
-    return RunStatement(sql, false, [this](const QByteArray& text) {
+    const int changed = RunStatement(sql, false, [this](const QByteArray& text) {
         Status st;
         IAttachment* att = engine_->attachment;
         ITransaction* tra = engine_->transaction;
@@ -617,4 +619,6 @@ int TIbxUtils::Execute(const QString& sql)
             throw;
         }
     });
+    NoteChangedRows(sql, changed);
+    return changed;
 }

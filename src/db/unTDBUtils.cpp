@@ -95,6 +95,31 @@ void TDBUtils::DropQueued()
     queuedChars_ = 0;
 }
 
+void TDBUtils::NoteChangedRows(const QString& sql, int affected)
+{
+    // The tables whose triggers post the tree's change event.
+    static const char* const kTreeTables[] = {"QDVTBG01_ABERTURA", "QDVTBG02_EMPRESA", "QDVTBG03_EMPREGADO",
+                                              "QDVTBG04_VINCULO", "QDVTBG05_ALTERACAO"};
+    if (affected <= 0)
+        return;
+    bool tree = false;
+    for (const char* table : kTreeTables)
+        tree = tree || sql.contains(QLatin1String(table));
+    if (!tree)
+        return;
+    if (InTransaction())
+        treeChanged_ = true;
+    else
+        ++treeCommits_;
+}
+
+void TDBUtils::NoteCommit(bool committed)
+{
+    if (committed && treeChanged_)
+        ++treeCommits_;
+    treeChanged_ = false;
+}
+
 TransactionGuard::TransactionGuard(TDBUtils& db) : db_(db)
 {
     // A new unit of work: a conflict noted by an earlier one that nobody

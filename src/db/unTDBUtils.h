@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <exception>
 #include <functional>
 
@@ -62,6 +63,9 @@ public:
     bool Connected() const { return connected_; }
     // Statements run since the object was created (for the benchmarks).
     qint64 StatementCount() const { return statements_; }
+    // Committed transactions of this object that changed rows of the tables
+    // the register tree shows: the change events this seat caused itself.
+    qint64 TreeCommits() const { return treeCommits_; }
 
     // The log names the window that was active when the statement ran; the
     // windowing layer installs this (no window: the hook is empty).
@@ -77,6 +81,12 @@ protected:
     bool inTransaction_ = false;
     bool connected_ = false;
     qint64 statements_ = 0;
+    // Counts the transaction in TreeCommits() when it commits; the
+    // engines call it after a statement that changed rows.
+    void NoteChangedRows(const QString& sql, int affected);
+    void NoteCommit(bool committed);
+    std::atomic<qint64> treeCommits_{0};
+    bool treeChanged_ = false;
 
 private:
     friend class TStatementBatch;

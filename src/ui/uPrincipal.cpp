@@ -31,6 +31,7 @@
 #include "ui/uImportaFolha.h"
 #include "ui/uImportacaoIndice.h"
 #include "ui/uLocalizar.h"
+#include "ui/uPrincipalSeats.h"
 #include "ui/uProgImporta.h"
 #include "ui/uRelatorios.h"
 #include "ui/uRelatoriosCadastro.h"
@@ -413,6 +414,7 @@ TfrmPrincipal::TfrmPrincipal(QWidget* parent) : QMainWindow(parent)
         version_.clear(); // the about box goes without it
     }
     BuildTree(true);
+    (new TOtherSeatsRefresh(*this))->Start();
 }
 
 TfrmPrincipal::~TfrmPrincipal() = default;

@@ -62,6 +62,38 @@ TEST_F(Startup, MissingDatabaseGoesThroughTheErrorHandler)
     EXPECT_EQ(log[5], QStringLiteral("Tipo de Erro: EDatabaseError"));
 }
 
+// A server that cannot be reached, a wrong SERVIDOR or wrong credentials are
+// told as a missing database file is: the start's database message and the
+// error-log entry naming the cause.
+TEST_F(Startup, ServerThatCannotBeUsedGoesThroughTheErrorHandler)
+{
+    struct Case {
+        const char* lines;
+        const char* inLog;
+    };
+    const Case cases[] = {
+        // Port 1 of this machine: nobody listens there.
+        {"SERVIDOR=127.0.0.1/1:/var/lib/zolt/zolt.fdb\r\nUSUARIO=ZOLT\r\nSENHA=x\r\n", "127.0.0.1"},
+        {"SERVIDOR=/var/lib/zolt/zolt.fdb\r\n", "servidor[/porta]:base de dados"},
+        {"SERVIDOR=servidor escritorio:zolt\r\n", "servidor[/porta]:base de dados"},
+    };
+    for (const Case& c : cases) {
+        TestHome home(QString{});
+        ui_.Reset();
+        // Written directly: the test folder's own server lines stay out.
+        QFile ini(home.Path(QStringLiteral("ZOLC.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(c.lines);
+        ini.close();
+        EXPECT_FALSE(startup::OpenDatabase()) << c.lines;
+        ASSERT_EQ(ui_.Messages().size(), 1) << c.lines;
+        EXPECT_EQ(ui_.Messages()[0].text, QStringLiteral("Ocorreu um erro ao tentar acessar o banco de dados."));
+        const QString log = home.ReadText(QStringLiteral("LogErro.log"));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.inLog))) << log.toStdString();
+        startup::CloseDatabase();
+    }
+}
+
 TEST_F(Startup, CorruptDatabaseGoesThroughTheErrorHandler)
 {
     TestHome home;

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -38,6 +39,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -732,3 +734,85 @@ TEST_F(MainWindow, ScreenshotOfTheRegisterTab)
 } // namespace
 
 #include "main_window_test.moc"
+
+namespace {
+
+// Runs zolt-cli on the test's program folder: another seat, in another
+// process, on the same register.
+int OtherSeat(const TestHome& home, const QStringList& arguments, QString* err = nullptr)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(ZOLT_CLI), QStringList{QStringLiteral("--home"), home.Path()} + arguments);
+    if (!cli.waitForFinished(120000))
+        return -1;
+    if (err)
+        *err = QString::fromUtf8(cli.readAllStandardError());
+    return cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+}
+
+}  // namespace
+
+TEST_F(MainWindow, AChangeCommittedByAnotherSeatAppearsInTheTreeOnceThisSeatIsFree)
+{
+    Open();
+    Tree()->expandAll();
+    Select(QStringLiteral("CARLOS REIS"));
+    const auto slot = [this](const char* text) {
+        return Item(QString::fromLatin1(text))->data(0, TArvoreView::kIconSlotRole).toInt();
+    };
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 20000)
+            QTest::qWait(50);
+        return done();
+    };
+    ASSERT_EQ(slot("CARLOS REIS"), 11);
+
+    // Another seat takes Carlos out of the movement: the tree shows it, and
+    // Carlos is still the selection.
+    QString err;
+    ASSERT_EQ(OtherSeat(home_, {QStringLiteral("movement"), QStringLiteral("unmark"), QStringLiteral("--bond"),
+                                QStringLiteral("1:%1:%2:1:02/03/2015").arg(kBeta).arg(kCarlos)},
+                        &err),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(waitFor([&] { return slot("CARLOS REIS") == 3; })) << slot("CARLOS REIS");
+    ASSERT_NE(Tree()->currentItem(), nullptr);
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("CARLOS REIS"));
+
+    // A seat in this process, through a connection of its own, is another
+    // seat as well.
+    {
+        TIbxUtils third;
+        third.CopyConnection(*db_);
+        third.Connect();
+        third.Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1 WHERE ") +
+                      Key(kBeta, kAna).Where());
+    }
+    EXPECT_TRUE(waitFor([&] { return slot("ANA LIMA") == 11; })) << slot("ANA LIMA");
+
+    // While a record is being typed here, the tree waits; it follows as soon
+    // as the record is saved or given up.
+    SetFrameMode(frame_mode::kEditing);
+    ASSERT_EQ(OtherSeat(home_, {QStringLiteral("movement"), QStringLiteral("unmark"), QStringLiteral("--bond"),
+                                QStringLiteral("1:%1:%2:1:02/03/2015").arg(kBeta).arg(kAna)},
+                        &err),
+              0)
+        << err.toStdString();
+    QTest::qWait(2000);
+    EXPECT_EQ(slot("ANA LIMA"), 11) << "refreshed while a record was being typed";
+    SetFrameMode(frame_mode::kViewing);
+    EXPECT_TRUE(waitFor([&] { return slot("ANA LIMA") == 3; })) << slot("ANA LIMA");
+    EXPECT_EQ(Tree()->currentItem()->text(0), QStringLiteral("CARLOS REIS"));
+
+    // This seat's own commits go into its tree as it makes them; the change
+    // event they post back is not taken for another seat's.
+    db_->Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1 WHERE ") +
+                 Key(kBeta, kCarlos).Where());
+    QTest::qWait(2000);
+    EXPECT_EQ(slot("CARLOS REIS"), 3) << "the tree was built again for this seat's own change";
+    const QString folder = QStringLiteral(ZOLT_PROGRAM_DIR "/../screenshots");
+    QDir().mkpath(folder);
+    window_->grab().save(folder + QStringLiteral("/main-window-other-seat.png"));
+}
