@@ -3,7 +3,9 @@
 #include "db/FbCommon.h"
 #include "db/unFBUtils.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QRandomGenerator>
 #include <QPointer>
 #include <algorithm>
 #include <mutex>
@@ -12,32 +14,37 @@ using namespace fb;
 
 namespace {
 
-// The engine's event parameter block for one event name: version 1, then
-// the name's length, the name and the count last seen (four bytes, least
-// significant first). The engine answers with the same block and the
-// current count.
-QByteArray EventBlock(const QByteArray& name, quint32 count)
+// The engine's event parameter block: version 1, then for each name its
+// length, the name and the count last seen (four bytes, least significant
+// first). The engine answers with the same block and the current counts.
+QByteArray EventBlock(const QList<QByteArray>& names, const QList<quint32>& counts)
 {
     QByteArray block;
     block.append(char(1));
-    block.append(char(name.size()));
-    block.append(name);
-    for (int i = 0; i < 4; ++i)
-        block.append(char((count >> (8 * i)) & 0xFF));
+    for (qsizetype n = 0; n < names.size(); ++n) {
+        block.append(char(names[n].size()));
+        block.append(names[n]);
+        for (int i = 0; i < 4; ++i)
+            block.append(char((counts.value(n) >> (8 * i)) & 0xFF));
+    }
     return block;
 }
 
-quint32 CountOf(const QByteArray& block)
+QList<quint32> CountsOf(const QByteArray& block)
 {
-    if (block.size() < 2)
-        return 0;
-    const int at = 2 + static_cast<unsigned char>(block[1]);
-    if (block.size() < at + 4)
-        return 0;
-    quint32 count = 0;
-    for (int i = 3; i >= 0; --i)
-        count = (count << 8) | static_cast<unsigned char>(block[at + i]);
-    return count;
+    QList<quint32> counts;
+    qsizetype at = 1;
+    while (at < block.size()) {
+        at += 1 + static_cast<unsigned char>(block[at]);
+        if (at + 4 > block.size())
+            break;
+        quint32 count = 0;
+        for (int i = 3; i >= 0; --i)
+            count = (count << 8) | static_cast<unsigned char>(block[at + i]);
+        counts << count;
+        at += 4;
+    }
+    return counts;
 }
 
 }  // namespace
@@ -72,7 +79,12 @@ struct TChangeListener::State {
     Callback callback{*this};
     IAttachment* attachment = nullptr;
     IEvents* events = nullptr;
-    quint32 seen = 0;
+    // The tree's event, and one only this listener waits for and posts once
+    // at the start: its first delivery carries the count the engine had
+    // reached before, which is no news.
+    QList<QByteArray> names;
+    QList<quint32> seen;
+    bool primed = false;
     // This seat's own commits: heard like any other, but nothing to refresh.
     const TDBUtils* own = nullptr;
     qint64 ownSeen = 0;
@@ -104,11 +116,30 @@ void TChangeListener::Start(const TDBUtils& connection)
     dispatcher->release();
     st.Check();
     state->owner = this;
+    state->names = {EventName().toLatin1(),
+                    QStringLiteral("ZOLT_INICIO_%1_%2")
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                        .toLatin1()};
+    state->seen = {0, 0};
     state->own = &connection;
     state->ownSeen = connection.TreeCommits();
     state_ = state;
     try {
         Queue();
+        Status post;
+        ITransaction* tra = state->attachment->startTransaction(&post, 0, nullptr);
+        post.Check();
+        const QByteArray sql = "EXECUTE BLOCK AS BEGIN POST_EVENT '" + state->names[1] + "'; END";
+        state->attachment->execute(&post, tra, static_cast<unsigned>(sql.size()), sql.constData(), 3, nullptr,
+                                   nullptr, nullptr, nullptr);
+        if (post.Failed()) {
+            Status quiet;
+            tra->rollback(&quiet);
+            post.Check();
+        }
+        tra->commit(&post);
+        post.Check();
     } catch (...) {
         Stop();
         throw;
@@ -117,7 +148,7 @@ void TChangeListener::Start(const TDBUtils& connection)
 
 void TChangeListener::Queue()
 {
-    const QByteArray block = EventBlock(EventName().toLatin1(), state_->seen);
+    const QByteArray block = EventBlock(state_->names, state_->seen);
     Status st;
     IEvents* events = state_->attachment->queEvents(&st, &state_->callback, static_cast<unsigned>(block.size()),
                                                     reinterpret_cast<const unsigned char*>(block.constData()));
@@ -142,19 +173,25 @@ void TChangeListener::Deliver()
     // client may call back from inside, so never under the lock.)
     if (delivered)
         delivered->release();
-    // The count is the number of commits since the engine began counting for
-    // this event; the first answer may only report what it had reached
-    // before this seat listened, which costs one needless refresh at most.
-    const quint32 count = CountOf(answer);
-    const qint64 commits = static_cast<qint64>(count - state_->seen);
-    state_->seen = count;
+    // A count is the number of commits since the engine began counting for
+    // the event; the first answer after this listener's own post only
+    // reports what the tree's count had reached before.
+    QList<quint32> counts = CountsOf(answer);
+    if (counts.size() != state_->names.size())
+        counts = state_->seen;  // nothing readable: wait again as before
+    const qint64 commits = static_cast<qint64>(counts[0] - state_->seen[0]);
+    state_->seen = counts;
     // Commits of this seat's own access object come back as well: only a
     // delivery of more commits than this seat made is another seat's news.
     const qint64 own = state_->own->TreeCommits();
     state_->ownPending += own - state_->ownSeen;
     state_->ownSeen = own;
-    const bool changed = commits > state_->ownPending;
+    bool changed = commits > state_->ownPending;
     state_->ownPending = std::max<qint64>(0, state_->ownPending - commits);
+    if (!state_->primed) {
+        state_->primed = counts[1] > 0;
+        changed = false;
+    }
     try {
         Queue();
     } catch (const std::exception&) {

@@ -1056,7 +1056,7 @@ bool TfrmPrincipal::Fechamento()
         progress.setFixedHeight(160);
         progress.SetOutcomeHandler([this, &generated](const TOperationOutcome& outcome) {
             generated = outcome.success;
-            ClosingEnded(outcome.success, outcome.cancelled);
+            ClosingEnded(outcome.success, outcome.cancelled, outcome.resultCode);
         });
         progress.exec();
         if (frame)
@@ -1068,7 +1068,7 @@ bool TfrmPrincipal::Fechamento()
     return generated;
 }
 
-void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
+void TfrmPrincipal::ClosingEnded(bool success, bool cancelled, const QString& result)
 {
     if (success) {
         ShowMessageCode(QStringLiteral("990245"), DialogKind::Information);
@@ -1077,8 +1077,15 @@ void TfrmPrincipal::ClosingEnded(bool success, bool cancelled)
     // The bonds stay marked and the movement open: the date cleared just
     // before a commit that did not land is read back.
     global::LoadPaymentDate();
-    if (cancelled || ClosingFindings() == 0)
+    if (cancelled)
         return;
+    if (ClosingFindings() == 0) {
+        // No finding to offer: the reason itself is told (another seat
+        // closing at the same time, the database, the envelope).
+        if (result.size() == 4)
+            ShowMessageCode(QStringLiteral("FE") + result, DialogKind::Error);
+        return;
+    }
     // The report is offered; declined, the user is told where the findings
     // stay.
     if (ShowMessageCode(QStringLiteral("FE0367"), DialogKind::Confirmation, 0, QString(), buttons::kBitYes,

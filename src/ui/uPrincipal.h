@@ -181,7 +181,7 @@ private:
     // frames and the enabling up to date with what it changed.
     void RunMovement(const std::function<void()>& command);
     // What the progress window does when the termination file generation ends.
-    void ClosingEnded(bool success, bool cancelled);
+    void ClosingEnded(bool success, bool cancelled, const QString& result);
 
     void Sair();
     void OpenBankSite();
