@@ -83,6 +83,29 @@ public:
         return w.Bond().Key();
     }
 
+    // Many terminated category 1 bonds of the first employer, PIS
+    // 20000000001 onwards, with termination data that passes every rule at a
+    // payment date of December 2026, written in one block.
+    void AddTerminatedBonds(int count, int state, const char* movementDate)
+    {
+        Execute(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                "INSERT INTO QDVTBG03_EMPREGADO (NU_PIS, NO_EMPREGADO) VALUES (20000000000 + :I, 'TRABALHADOR ' || "
+                ":I); "
+                "INSERT INTO QDVTBG04_VINCULO_EMPREGATICIO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
+                "DT_ADMISSAO_VINCULO, CO_MOVIMENTACAO, CO_CBO, CO_SAQUE, DT_OPCAO, NU_TIPO_INSO_TMDR, "
+                "IC_AVISO_PREVIO, QT_HORAS_TRBS_SMNA, IC_ESTADO_MOVIMENTO, DT_MOVIMENTACAO_VINCULO, "
+                "IC_VALIDACAO_VINCULO) VALUES (1, %2, 20000000000 + :I, 1, '2015-03-02', 'I1', '411005', '01', "
+                "'2015-03-02', 0, 2, 44, %3, '%4', 'N'); "
+                "INSERT INTO QDVTBG06_INFORMACAO_RESCISAO (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NU_PIS, NU_CATEGORIA, "
+                "DT_ADMISSAO_VINCULO, VR_REMUNERACAO_RESCISAO, VR_AVISO_PREVIO, IC_ORIGEM_SALDO_RESCISORIO, "
+                "IC_TIPO_PNSO_ALMNA) VALUES (1, %2, 20000000000 + :I, 1, '2015-03-02', 3000, 3000, 'N', 'N'); "
+                "I = I + 1; END END")
+                .arg(QString::number(count), QString::number(kFirst), QString::number(state),
+                     QString::fromLatin1(movementDate)));
+    }
+
     void SetState(const TBondKey& key, int state)
     {
         Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = ") +

@@ -44,6 +44,22 @@ protected:
         db->Connect();
         return db;
     }
+    // Commits the other seat's transaction, from a thread of its own, as
+    // soon as a statement of this seat waits for the rows it holds.
+    std::thread CommitOnceWaitedFor(TIbxUtils& other)
+    {
+        return std::thread([this, &other] {
+            auto monitor = Seat();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 20000 &&
+                   One(*monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                                "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                           .toInt() < 1)
+                QThread::msleep(20);
+            other.Commit();
+        });
+    }
     static QString One(TIbxUtils& db, const QString& sql)
     {
         auto rows = db.Select(sql);
@@ -141,17 +157,7 @@ TEST_F(SeatChanges, TheSeatThatSavesTheSameEmployerSecondIsToldAndLosesNothing)
     other->Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET NO_RAZAO_SOCIAL = 'GRAVADA PELA SEGUNDA MESA'"));
 
     // It commits once this seat's save waits for its row.
-    std::thread committer([this, &other] {
-        auto monitor = Seat();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 &&
-               One(*monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
-                                            "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
-                       .toInt() < 1)
-            QThread::msleep(20);
-        other->Commit();
-    });
+    std::thread committer = CommitOnceWaitedFor(*other);
 
     TEmpresa e;
     ASSERT_TRUE(e.FindEmployer(1, kCnpj));
@@ -185,17 +191,7 @@ TEST_F(SeatChanges, TwoSeatsInsertingTheSameEmployerAtOnceLetOneWin)
     other->StartTransaction();
     other->Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, NO_RAZAO_SOCIAL, "
                                   "IC_ESTADO_EMPRESA) VALUES (2, 123456789010, 'DA SEGUNDA MESA', 'E')"));
-    std::thread committer([this, &other] {
-        auto monitor = Seat();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 20000 &&
-               One(*monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
-                                            "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
-                       .toInt() < 1)
-            QThread::msleep(20);
-        other->Commit();
-    });
+    std::thread committer = CommitOnceWaitedFor(*other);
     bool conflict = false;
     try {
         db_->Execute(QStringLiteral("INSERT INTO QDVTBG02_EMPRESA (NU_TIPO_INSO_EMPRA, NU_INSCRICAO, "
