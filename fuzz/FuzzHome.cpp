@@ -46,14 +46,15 @@ FuzzHome& FuzzHome::Instance(const std::function<void(TIbxUtils&)>& prepare, boo
         h->referenceTables_ = referenceTables;
         if (!referenceTables)
             h->scope_ = std::make_unique<TCalculationScope>();
-        if (prepare) {
+        if (prepare)
             prepare(h->Db());
-            h->Disconnect();
-            QFile::remove(h->Path(QStringLiteral("BD/PRISTINE.FDB")));
-            if (!QFile::copy(h->Path(QStringLiteral("BD/ZOLT.FDB")), h->Path(QStringLiteral("BD/PRISTINE.FDB"))))
-                Require(false, "the prepared database can be kept");
-            h->Connect();
-        }
+        h->InstallWriteCounter();
+        h->Disconnect();
+        QFile::remove(h->Path(QStringLiteral("BD/PRISTINE.FDB")));
+        if (!QFile::copy(h->Path(QStringLiteral("BD/ZOLT.FDB")), h->Path(QStringLiteral("BD/PRISTINE.FDB"))))
+            Require(false, "the prepared database can be kept");
+        h->counting_ = true;
+        h->Connect();
         h->pristine_ = h->State();
         return h;
     }();
@@ -105,6 +106,24 @@ void FuzzHome::Connect()
     db_->Connect();
     global::SetDatabase(db_.get());
     Arvore().Clear();
+    if (counting_)
+        writes_ = Writes();
+}
+
+void FuzzHome::InstallWriteCounter()
+{
+    (void)State();  // the compared tables
+    db_->Execute(QStringLiteral("CREATE SEQUENCE FUZZ_WRITES"));
+    for (qsizetype i = 0; i < stateTables_.size(); ++i)
+        db_->Execute(QStringLiteral("CREATE TRIGGER FUZZ_WRITES_%1 FOR %2 AFTER INSERT OR UPDATE OR DELETE "
+                                    "AS DECLARE N BIGINT; BEGIN N = GEN_ID(FUZZ_WRITES, 1); END")
+                         .arg(i)
+                         .arg(stateTables_[i]));
+}
+
+qint64 FuzzHome::Writes()
+{
+    return Count(QStringLiteral("SELECT GEN_ID(FUZZ_WRITES, 0) FROM RDB$DATABASE"));
 }
 
 void FuzzHome::Disconnect()
@@ -193,8 +212,19 @@ FuzzHome::TState FuzzHome::State(const QStringList& without)
 
 bool FuzzHome::Changed(const QStringList& without)
 {
-    if (without.isEmpty())
-        return !(State() == pristine_);
+    if (db_->InTransaction())
+        Require(false, "the reader ends its transactions");
+    const qint64 writes = Writes();
+    if (writes == writes_)
+        return false;
+    if (without.isEmpty()) {
+        const bool changed = !(State() == pristine_);
+        // Rows written and rolled back: the database is the pristine one
+        // again, and the next input starts from here.
+        if (!changed)
+            writes_ = writes;
+        return changed;
+    }
     const TState now = State(without);
     for (qsizetype i = 0; i < now.tables.size(); ++i) {
         const qsizetype j = pristine_.tables.indexOf(now.tables[i]);

@@ -69,6 +69,14 @@ private:
     bool referenceTables_ = false;
     QStringList stateTables_;
     QString stateSql_;
+    // A sequence every compared table's triggers step on each row written
+    // (committed or not: sequences ignore rollbacks). While it stands still
+    // nothing was written, and the state need not be read: most inputs are
+    // refused before they write, and reading the state is most of their time.
+    void InstallWriteCounter();
+    qint64 Writes();
+    bool counting_ = false;
+    qint64 writes_ = 0;
     // Held for the whole run by the harnesses of readers that never write
     // the reference tables: the business days and reference rows are then
     // read once per process instead of once per input, as a reader's own

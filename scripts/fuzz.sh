@@ -7,6 +7,7 @@
 #
 #   scripts/fuzz.sh                      every harness, FUZZ_SECONDS each (30)
 #   FUZZ_SECONDS=3600 scripts/fuzz.sh payroll balance
+#   FUZZ_RUNS=1000000 scripts/fuzz.sh envelope   until that many executions
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -20,6 +21,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 seconds=${FUZZ_SECONDS:-30}
+limit=(-max_total_time="$seconds")
+label="${seconds}s"
+if [ -n "${FUZZ_RUNS:-}" ]; then
+  limit=(-runs="$FUZZ_RUNS")
+  label="$FUZZ_RUNS runs"
+fi
 readers=("$@")
 if [ ${#readers[@]} -eq 0 ]; then
   readers=(payroll guide_return balance key_occurrence resend_notice protocol_receipt index_package backup
@@ -43,8 +50,8 @@ for r in "${readers[@]}"; do
   mkdir -p "$corpus" "$findings"
   cp -n fuzz/corpus/"$r"/* "$corpus"/ 2>/dev/null || true
   log=build-fuzz/findings/$r.log
-  echo "== fuzz $r (${seconds}s)"
-  if build-fuzz/fuzz/fuzz_"$r" "$corpus" -dict=fuzz/dict/"$r".dict -max_total_time="$seconds" -timeout=20 \
+  echo "== fuzz $r ($label)"
+  if build-fuzz/fuzz/fuzz_"$r" "$corpus" -dict=fuzz/dict/"$r".dict "${limit[@]}" -timeout=20 \
        -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings"/ >"$log" 2>&1; then
     grep -E "^#[0-9]+.*(DONE|cov:)" "$log" | tail -1 || true
     grep -E "stat::number_of_executed_units|stat::average_exec_per_sec" "$log" || true

@@ -57,16 +57,16 @@ struct TChangeListener::State {
         explicit Callback(State& state) : state_(state) {}
         void addRef() override {}
         int release() override { return 1; }
-        void eventCallbackFunction(unsigned length, const unsigned char* events) override
+        void eventCallbackFunction(unsigned length, const unsigned char* block) override
         {
             std::lock_guard lock(state_.mutex);
             // Nothing comes with a cancelled wait or a lost connection.
-            if (length == 0 || events == nullptr || !state_.owner)
+            if (length == 0 || block == nullptr || !state_.owner)
                 return;
-            state_.answer = QByteArray(reinterpret_cast<const char*>(events), static_cast<int>(length));
-            QPointer<TChangeListener> owner = state_.owner;
+            state_.answer = QByteArray(reinterpret_cast<const char*>(block), static_cast<int>(length));
+            QPointer<TChangeListener> listener = state_.owner;
             QMetaObject::invokeMethod(
-                owner.data(), [owner] { if (owner) owner->Deliver(); }, Qt::QueuedConnection);
+                listener.data(), [listener] { if (listener) listener->Deliver(); }, Qt::QueuedConnection);
         }
 
     private:
