@@ -392,6 +392,47 @@ TEST_F(MovementWindow, AFailedGenerationKeepsTheBondsMarkedAndTheMovementOpen)
     EXPECT_EQ(title, QStringLiteral("RELATÓRIO DE INCONSISTÊNCIAS DE VALIDAÇÃO DE FECHAMENTO"));
 }
 
+// Another seat closing the same movement at the same time: this seat's
+// closing waits for the other's and is then refused with its own message;
+// nothing of it is kept, and the bonds and movement stay as they were here.
+TEST_F(MovementWindow, AClosingThatAnotherSeatOvertakesIsToldAndLeavesNothing)
+{
+    OpenMovement();
+    Run(kRoot, "actMarcarTodos");
+    TIbxUtils other;
+    other.CopyConnection(*db_);
+    other.Connect();
+    other.StartTransaction();
+    other.Execute(QStringLiteral("UPDATE QDVTBG01_ABERTURA_RECOLHIMENTO SET DT_PAGAMENTO = DT_PAGAMENTO"));
+    // The other seat commits once this seat's closing waits for its row.
+    TIbxUtils monitor;
+    monitor.CopyConnection(*db_);
+    monitor.Connect();
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (One(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND "
+                                        "MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                .toInt() < 1)
+            return;
+        release.stop();
+        other.Commit();
+    });
+    release.start(50);
+
+    ui_.Reset();
+    ui_.Answer(results::kYes); // "990404"
+    ui_.AnswerSave(EnvelopePath());
+    Close(true);
+    EXPECT_FALSE(release.isActive()) << "the closing never waited for the other seat";
+    EXPECT_EQ(Shown(), (QStringList{"990404", "FE0542"}));
+    EXPECT_TRUE(ui_.Messages().back().text.startsWith(
+        QStringLiteral("FE0542 - Outro usuário fechou o movimento ao mesmo tempo.")));
+    EXPECT_EQ(States(), (Values{1, 1, 1}));
+    EXPECT_EQ(MovementRows(), 1);
+    EXPECT_TRUE(QDir(saved_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM QDVTBG13_ARQUIVO")), QStringLiteral("0"));
+}
+
 // The real save dialog behind the question: it opens in the folder with the
 // proposed name and the filter, and a name typed without the pattern's
 // extension gets it.
