@@ -98,14 +98,26 @@ bool TArquivo::ReadLines()
         return false;
     }
     // The file may have grown since it was opened: never read past the limit.
-    const QByteArray data = file_->read(kMaxReadBytes + 1);
-    if (file_->error() != QFileDevice::NoError) {
-        lastRead_ = ReadResult::Unreadable;
-        return false;
-    }
-    if (data.size() > kMaxReadBytes) {
+    // Read a block at a time: a buffer of the whole limit, asked for every
+    // file, cost more than reading most files.
+    if (file_->size() > kMaxReadBytes) {
         lastRead_ = ReadResult::TooLarge;
         return false;
+    }
+    QByteArray data;
+    for (;;) {
+        const QByteArray block = file_->read(kReadBlockBytes);
+        if (file_->error() != QFileDevice::NoError) {
+            lastRead_ = ReadResult::Unreadable;
+            return false;
+        }
+        if (block.isEmpty())
+            break;
+        data += block;
+        if (data.size() > kMaxReadBytes) {
+            lastRead_ = ReadResult::TooLarge;
+            return false;
+        }
     }
     if (data.contains('\0')) {
         lastRead_ = ReadResult::Binary;

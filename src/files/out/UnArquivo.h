@@ -32,6 +32,7 @@ public:
     // No file the bank or a payroll program exchanges with us comes near
     // this; anything larger is refused before it is read into memory.
     static constexpr qint64 kMaxReadBytes = 64LL * 1024 * 1024;
+    static constexpr qint64 kReadBlockBytes = 1024 * 1024;
     // Modes of the open file.
     static QString ReadingMode() { return QStringLiteral("L"); }
     static QString WritingMode() { return QStringLiteral("G"); }
