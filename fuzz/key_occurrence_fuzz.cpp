@@ -26,9 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzHome::Require(home.Count(QStringLiteral("SELECT COUNT(*) FROM QDVTBG21_EMPREGADO_HMLGO")) ==
                           file.WorkersStored(),
                       "the workers stored are those the load reports");
+    // A guide identifier of zero is stored as NULL, as every zero number.
     home.RequireNone(QStringLiteral("SELECT COUNT(*) FROM QDVTBG21_EMPREGADO_HMLGO w WHERE NOT EXISTS "
                                     "(SELECT 1 FROM QDVTBG20_EMPRESA_HMLGO e WHERE e.NU_IDENTIFICADOR_ARQUIVO = "
-                                    "w.NU_IDENTIFICADOR_ARQUIVO AND e.NU_IDENTIFICADOR_GUIA = "
+                                    "w.NU_IDENTIFICADOR_ARQUIVO AND e.NU_IDENTIFICADOR_GUIA IS NOT DISTINCT FROM "
                                     "w.NU_IDENTIFICADOR_GUIA)"),
                      "every worker result has its employer guide");
     home.Restore();
