@@ -61,9 +61,10 @@ void TOtherSeatsRefresh::Refresh()
     // The selection is found again by its key: the nodes are new.
     const TNodeId node = window_.TreeView()->CurrentNode();
     const TRecArvore* found = node == kNoNode ? nullptr : Arvore().Find(node);
-    const TRecArvore was = found ? *found : TRecArvore();
+    const bool selected = found != nullptr;
+    const TRecArvore was = selected ? *found : TRecArvore();
     window_.ReloadTree();
-    if (found != nullptr && was.level != tree_level::kRoot)
+    if (selected && was.level != tree_level::kRoot)
         window_.SelectLocated(was.inscriptionType, was.inscription, was.IsBond() ? was.pis : 0, was.category,
                               was.admission);
 }

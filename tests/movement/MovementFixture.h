@@ -83,6 +83,15 @@ public:
         return w.Bond().Key();
     }
 
+    // The termination file's header and guides need a state for the office
+    // and the employers.
+    void GiveStates()
+    {
+        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'SP' WHERE NU_INSCRICAO = ") +
+                QString::number(kOffice));
+        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'RJ' WHERE NU_INSCRICAO <> ") +
+                QString::number(kOffice));
+    }
     // Many terminated category 1 bonds of the first employer, PIS
     // 20000000001 onwards, with termination data that passes every rule at a
     // payment date of December 2026, written in one block.

@@ -20,11 +20,7 @@ public:
     void SetUp() override
     {
         MovementRegister::SetUp();
-        // The header and the guides need a state for the office and employers.
-        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'SP' WHERE NU_INSCRICAO = ") +
-                QString::number(kOffice));
-        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'RJ' WHERE NU_INSCRICAO <> ") +
-                QString::number(kOffice));
+        GiveStates();
         QDir().mkpath(Output());
     }
     QString Output() const { return home_.Path(QStringLiteral("saida")); }

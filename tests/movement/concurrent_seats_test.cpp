@@ -25,10 +25,7 @@ public:
     void SetUp() override
     {
         MovementRegister::SetUp();
-        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'SP' WHERE NU_INSCRICAO = ") +
-                QString::number(kOffice));
-        Execute(QStringLiteral("UPDATE QDVTBG02_EMPRESA SET SG_UF = 'RJ' WHERE NU_INSCRICAO <> ") +
-                QString::number(kOffice));
+        GiveStates();
         // Terminated bonds, not yet marked, that pass every rule at the
         // payment date of the open movement.
         AddTerminatedBonds(kBonds, 0, "2026-12-08");
@@ -91,6 +88,15 @@ Finished Wait(QProcess& cli)
             QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
 }
 
+// Exactly one of the two commands done, the other refused.
+::testing::AssertionResult OneWonOneLost(const Finished& a, const Finished& b)
+{
+    if ((a.status == 0 && b.status == 1) || (a.status == 1 && b.status == 0))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << a.status << " " << a.err.toStdString() << "\n"
+                                         << b.status << " " << b.err.toStdString();
+}
+
 TEST_F(ConcurrentSeats, TwoSeatsClosingAtOnceNeverPutABondIntoTwoFiles)
 {
     Execute(QStringLiteral("UPDATE QDVTBG04_VINCULO_EMPREGATICIO SET IC_ESTADO_MOVIMENTO = 1"));
@@ -110,8 +116,7 @@ TEST_F(ConcurrentSeats, TwoSeatsClosingAtOnceNeverPutABondIntoTwoFiles)
 
     const Finished a = Wait(*first);
     const Finished b = Wait(*second);
-    ASSERT_TRUE((a.status == 0 && b.status == 1) || (a.status == 1 && b.status == 0))
-        << a.status << " " << a.err.toStdString() << "\n" << b.status << " " << b.err.toStdString();
+    ASSERT_TRUE(OneWonOneLost(a, b));
     const Finished& winner = a.status == 0 ? a : b;
     const Finished& loser = a.status == 0 ? b : a;
     const int loserSeat = a.status == 0 ? 2 : 1;
@@ -149,8 +154,7 @@ TEST_F(ConcurrentSeats, TwoSeatsMarkingTheSameBondsAtOnceLetOneWin)
 
     const Finished a = Wait(*first);
     const Finished b = Wait(*second);
-    ASSERT_TRUE((a.status == 0 && b.status == 1) || (a.status == 1 && b.status == 0))
-        << a.status << " " << a.err.toStdString() << "\n" << b.status << " " << b.err.toStdString();
+    ASSERT_TRUE(OneWonOneLost(a, b));
     const Finished& loser = a.status == 0 ? b : a;
     EXPECT_TRUE(loser.err.contains(QStringLiteral("0541 - Outro usuário alterou os mesmos dados ao mesmo tempo")))
         << loser.err.toStdString();
