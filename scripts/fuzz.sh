@@ -51,8 +51,16 @@ for r in "${readers[@]}"; do
   cp -n fuzz/corpus/"$r"/* "$corpus"/ 2>/dev/null || true
   log=build-fuzz/findings/$r.log
   echo "== fuzz $r ($label)"
-  if build-fuzz/fuzz/fuzz_"$r" "$corpus" -dict=fuzz/dict/"$r".dict "${limit[@]}" -timeout=20 \
-       -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings"/ >"$log" 2>&1; then
+  run() {
+    build-fuzz/fuzz/fuzz_"$r" "$corpus" -dict=fuzz/dict/"$r".dict "${limit[@]}" -timeout=20 \
+      -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings"/ >"$log" 2>&1
+  }
+  # The leak checker's own stop of the engine's threads now and then fails
+  # ("LeakSanitizer has encountered a fatal error"): that is no finding of the
+  # reader, and the harness runs once more.
+  if run || { grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+              ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|broken rule|runtime error" "$log" &&
+              rm -f "$findings"/crash-* && echo "   (leak checker failed; running again)" && run; }; then
     grep -E "^#[0-9]+.*(DONE|cov:)" "$log" | tail -1 || true
     grep -E "stat::number_of_executed_units|stat::average_exec_per_sec" "$log" || true
   else
